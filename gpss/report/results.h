@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace gpssrept {
+
+// One line of the results file: its record word and TAB-separated fields, already checked against the
+// record's layout (field count, numeric fields numeric or empty).
+struct Record
+{
+    std::string word;
+    int line = 0;
+    std::vector<std::string> fields;
+
+    const std::string &field(std::size_t i) const { return fields.at(i); }
+};
+
+struct Table
+{
+    Record head;
+    std::vector<Record> ranges;
+};
+
+struct Report
+{
+    std::string ordinal;
+    std::optional<Record> clock;
+    std::vector<Record> names, blocks, facilities, queues, storages, savevalues, cec, fec;
+    std::vector<Table> tables;
+};
+
+struct ModelError
+{
+    std::string line; // "0" or empty when the error belongs to no line
+    std::string message;
+};
+
+// What the results file says, in file order: errors and reports interleave when a run fails midway.
+struct Results
+{
+    std::string modelName;
+    std::vector<std::variant<ModelError, Report>> items;
+};
+
+enum class ReadProblem
+{
+    None,
+    Missing,
+    Unreadable,
+    UnknownVersion,
+    Damaged,
+};
+
+struct ReadOutcome
+{
+    Results results; // everything complete that was read, even when there is a problem
+    ReadProblem problem = ReadProblem::None;
+    std::string message; // Russian, for the report, when there is a problem
+};
+
+} // namespace gpssrept
