@@ -1,0 +1,26 @@
+#include "workingdirectory.h"
+
+#include "apperror.h"
+
+#include <QDir>
+
+WorkingDirectoryGuard::WorkingDirectoryGuard() : m_saved(QDir::currentPath()) {}
+
+WorkingDirectoryGuard::~WorkingDirectoryGuard()
+{
+    if (!m_restored)
+        QDir::setCurrent(m_saved);
+}
+
+void WorkingDirectoryGuard::restore()
+{
+    m_restored = true;
+    if (!QDir::setCurrent(m_saved))
+        throw AppError(QStringLiteral("Не удаётся вернуться в рабочий каталог '%1'").arg(m_saved));
+}
+
+void changeWorkingDirectory(const QString &directory)
+{
+    if (directory.isEmpty() || !QDir::setCurrent(directory))
+        throw AppError(QStringLiteral("Не удаётся перейти в каталог GPSS '%1'").arg(directory));
+}
