@@ -1,0 +1,226 @@
+#include "mainunit.h"
+
+#include "aboutunit.h"
+#include "dialogs.h"
+#include "editunit.h"
+#include "errorguard.h"
+#include "helpviewer.h"
+#include "settingsstore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableWidget>
+
+namespace {
+const QString kOpenFilter = QStringLiteral("Модели (*.gps);;Отчеты (*.rpt)");
+}
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_hlpGrid(new QTableWidget(110, 2, this))
+{
+    setWindowTitle(QStringLiteral("Zelvar"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/zelvar.png")));
+    resize(510, 406);
+    setCentralWidget(m_mdi);
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    const int widths[3] = {55, 75, 50};
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setObjectName(QStringLiteral("MainStBarPanel%1").arg(i));
+        m_panels[i]->setFixedWidth(widths[i]);
+        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addWidget(m_panels[i]);
+    }
+    statusBar()->setObjectName(QStringLiteral("MainStBar"));
+
+    m_hlpGrid->setObjectName(QStringLiteral("HlpGrid"));
+    m_hlpGrid->hide();
+    m_hlpGrid->setFocusPolicy(Qt::NoFocus);
+
+    createMenus();
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { mergeMenus(); });
+    mergeMenus();
+
+    ErrorGuard::run([this] { FormCreate(); });
+}
+
+void TMainForm::createMenus()
+{
+    auto add = [this](QMenu *menu, const char *name, const QString &caption, QKeySequence shortcut,
+                      void (TMainForm::*handler)()) {
+        auto *act = menu->addAction(caption);
+        act->setObjectName(QLatin1String(name));
+        act->setShortcut(shortcut);
+        connect(act, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
+    };
+    File1 = new QMenu(QStringLiteral("&Файл"), this);
+    File1->setObjectName(QStringLiteral("File1"));
+    add(File1, "New1", QStringLiteral("&Новый"), QKeySequence(Qt::CTRL | Qt::Key_N), &TMainForm::New1Click);
+    add(File1, "Open1", QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::Open1Click);
+    File1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    add(File1, "Exit1", QStringLiteral("В&ыход"), QKeySequence(Qt::ALT | Qt::Key_F4), &TMainForm::Exit1Click);
+    Help1 = new QMenu(QStringLiteral("&?"), this);
+    Help1->setObjectName(QStringLiteral("Help1"));
+    add(Help1, "Contents1", QStringLiteral("&Содержание"), {}, &TMainForm::Contents1Click);
+    add(Help1, "About1", QStringLiteral("&О программе..."), {}, &TMainForm::About1Click);
+}
+
+// The active document window's menus stand in the bar in place of the main window's own File and Help.
+void TMainForm::mergeMenus()
+{
+    const QList<QMenu *> wanted = shownMenus();
+    QList<QMenu *> current;
+    for (QAction *a : menuBar()->actions())
+        current << a->menu();
+    if (current == wanted)
+        return;
+    menuBar()->clear();
+    for (QMenu *menu : wanted)
+        menuBar()->addMenu(menu);
+}
+
+QList<QMenu *> TMainForm::shownMenus() const
+{
+    if (TEditForm *editor = activeEditor())
+        return editor->menus();
+    return {File1, Help1};
+}
+
+void TMainForm::FormCreate()
+{
+    readConfiguration();
+    // The whole primary screen less a margin, centred on it.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    resize(screen.width() - 20, screen.height() - 30);
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    FUntitled = true;
+    setStatusText(1, QString());
+}
+
+void TMainForm::readConfiguration()
+{
+    SettingsStore store;
+    Help::setHelpFile(store.readString(QStringLiteral("ZVHelpDir")));
+}
+
+QString TMainForm::statusText(int panel) const { return m_panels[panel]->text(); }
+
+void TMainForm::setStatusText(int panel, const QString &text) { m_panels[panel]->setText(text); }
+
+QMdiSubWindow *TMainForm::addEditor(TEditForm *editor)
+{
+    QMdiSubWindow *sub = m_mdi->addSubWindow(editor);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(windowIcon());
+    sub->move(0, 0);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    editor->setFocus();
+    mergeMenus();
+    return sub;
+}
+
+TEditForm *TMainForm::createEditor()
+{
+    auto *editor = new TEditForm(this);
+    addEditor(editor);
+    return editor;
+}
+
+TEditForm *TMainForm::createOwnedEditor(TEditForm *owner)
+{
+    auto *editor = new TEditForm(this);
+    owner->adopt(addEditor(editor));
+    return editor;
+}
+
+QList<TEditForm *> TMainForm::editors() const
+{
+    QList<TEditForm *> list;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder)) {
+        if (auto *editor = qobject_cast<TEditForm *>(sub->widget()))
+            list.prepend(editor); // most recently active first
+    }
+    return list;
+}
+
+TEditForm *TMainForm::activeEditor() const
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    return sub ? qobject_cast<TEditForm *>(sub->widget()) : nullptr;
+}
+
+void TMainForm::CloseAllChildren()
+{
+    QList<QPointer<TEditForm>> list;
+    for (TEditForm *editor : editors())
+        list << editor;
+    for (const QPointer<TEditForm> &editor : list) {
+        if (editor)
+            editor->Close1Click();
+    }
+}
+
+void TMainForm::New1Click()
+{
+    CloseAllChildren();
+    FUntitled = true;
+    createEditor();
+}
+
+void TMainForm::Open1Click()
+{
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Открыть файл GPSS...");
+    request.filter = kOpenFilter;
+    request.selectedFilter = m_openFilter;
+    if (!m_openPath.isEmpty()) {
+        request.directory = QFileInfo(m_openPath).absolutePath();
+        request.fileName = QFileInfo(m_openPath).fileName();
+    }
+    const Dialogs::FileAnswer answer = Dialogs::provider().openFile(this, request);
+    if (!answer.accepted)
+        return;
+    m_openPath = answer.path;
+    m_openFilter = answer.selectedFilter;
+    CloseAllChildren();
+    FUntitled = false;
+    createEditor()->LoadFile(answer.path);
+}
+
+void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::Contents1Click() { Help::showFinder(this); }
+
+void TMainForm::About1Click()
+{
+    TAbBox box(this);
+    box.exec();
+}
+
+void TMainForm::tileChildren() { m_mdi->tileSubWindows(); }
+void TMainForm::cascadeChildren() { m_mdi->cascadeSubWindows(); }
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // Every document window is asked in turn; the first refusal stops the shutdown.
+    for (TEditForm *editor : editors()) {
+        bool agreed = false;
+        if (!ErrorGuard::run([&] { agreed = editor->FormCloseQuery(); }) || !agreed) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    qApp->quit();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "editorhost.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTableWidget;
+class TEditForm;
+
+// The MDI frame: holds the document windows, the shared status bar and the hidden keyword table,
+// and carries out New, Open, Exit, Contents and About.
+class TMainForm : public QMainWindow, public EditorHost
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+
+    // Creates a document window (an MDI child); it becomes the active one.
+    TEditForm *createEditor();
+    QList<TEditForm *> editors() const;
+    TEditForm *activeEditor() const;
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QString statusText(int panel) const;
+    QTableWidget *HlpGrid() const { return m_hlpGrid; }
+    QList<QMenu *> shownMenus() const;
+
+    // EditorHost
+    bool isUntitled() const override { return FUntitled; }
+    void setUntitled(bool untitled) override { FUntitled = untitled; }
+    void setStatusText(int panel, const QString &text) override;
+    void New1Click() override;
+    void Open1Click() override;
+    void Exit1Click() override;
+    void Contents1Click() override;
+    void About1Click() override;
+    void tileChildren() override;
+    void cascadeChildren() override;
+    TEditForm *createOwnedEditor(TEditForm *owner) override;
+    QString gpssPath() const override { return GpssPath; }
+    QWidget *mainWindow() override { return this; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void readConfiguration();
+    void createMenus();
+    void mergeMenus();
+    void CloseAllChildren();
+    QMdiSubWindow *addEditor(TEditForm *editor);
+
+    QMdiArea *m_mdi;
+    QLabel *m_panels[3] = {};
+    QTableWidget *m_hlpGrid;
+    QMenu *File1 = nullptr;
+    QMenu *Help1 = nullptr;
+    bool FUntitled = false;
+    QString GpssPath;
+    // The Open dialog's memory for the whole run: last file and filter chosen.
+    QString m_openPath;
+    QString m_openFilter;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// Every modal question of the workbench goes through here: message boxes, file dialogs and the print
+// dialogs. The real provider shows Qt's dialogs; tests install a scripted one.
+namespace Dialogs {
+
+struct Message
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString caption;
+    QString text;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+};
+
+struct FileRequest
+{
+    QString title;     // empty: the dialog's own default title
+    QString filter;    // Qt form: "Модели (*.gps);;Отчеты (*.rpt)"
+    QString selectedFilter;
+    QString directory; // empty: the platform's default folder
+    QString fileName;  // proposed file name, no folder
+    QString defaultSuffix;
+};
+
+struct FileAnswer
+{
+    bool accepted = false;
+    QString path;
+    QString selectedFilter;
+};
+
+class Provider
+{
+public:
+    virtual ~Provider() = default;
+    virtual QMessageBox::StandardButton message(QWidget *parent, const Message &message) = 0;
+    virtual FileAnswer openFile(QWidget *parent, const FileRequest &request) = 0;
+    virtual FileAnswer saveFile(QWidget *parent, const FileRequest &request) = 0;
+    virtual bool print(QWidget *parent, QPrinter *printer) = 0;
+    virtual bool printerSetup(QWidget *parent, QPrinter *printer) = 0;
+};
+
+Provider &provider();
+// Installs a provider (not owned); nullptr brings back Qt's dialogs.
+void setProvider(Provider *provider);
+
+// The message kinds of the workbench.
+void error(QWidget *parent, const QString &text);                   // "Error", one OK button
+QMessageBox::StandardButton confirm(QWidget *parent, const QString &text,
+                                    QMessageBox::StandardButtons buttons); // "Confirm"
+void notice(QWidget *parent, const QString &text);                  // captioned with the title
+
+// Turns the "\r" line breaks of the workbench's texts into what a Qt label shows.
+QString displayText(const QString &text);
+
+} // namespace Dialogs

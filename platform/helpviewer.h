@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+// The workbench's help: a help file named by the configuration, opened at a context number, as a
+// pop-up topic, or at its contents and index. With no help file set every command does nothing.
+namespace Help {
+
+// Commands as the help file understands them.
+enum Command { Context = 1, ContextPopup = 8, Finder = 11, SetPopupPos = 13 };
+
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+    virtual void command(QWidget *caller, const QString &helpFile, Command command, int data,
+                         QPoint position) = 0;
+};
+
+void setHelpFile(const QString &path);
+QString helpFile();
+
+// Installs a backend (not owned); nullptr brings back the built-in one.
+void setBackend(Backend *backend);
+
+void showContext(QWidget *caller, int context);
+void showFinder(QWidget *caller);
+void showPopup(QWidget *caller, int context, QPoint screenPosition);
+
+} // namespace Help

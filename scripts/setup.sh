@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Zelvar: installs the missing packages, then (unless --deps-only)
+# configures and builds into build/.
+#   scripts/setup.sh [--deps-only] [--werror]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools qt6-l10n-tools
+  libqt6sql6-sqlite libqt6help6 libgl-dev
+  fonts-liberation2 python3-simpy3
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+deps_only=0
+werror=OFF
+for a in "$@"; do
+  case "$a" in
+    --deps-only) deps_only=1 ;;
+    --werror) werror=ON ;;
+  esac
+done
+[ "$deps_only" -eq 1 ] && exit 0
+
+cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVAR_WERROR="$werror"
+cmake --build "$top/build"

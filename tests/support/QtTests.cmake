@@ -1,0 +1,16 @@
+# zelvar_qt_tests(LIBS...): one test executable per tst_*.cpp in the calling folder, run offscreen.
+function(zelvar_qt_tests)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_helpers.cpp)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  foreach(test_source ${tests})
+    get_filename_component(name ${test_source} NAME_WE)
+    set(target ${folder}_${name})
+    add_executable(${target} ${test_source} ${helpers})
+    target_link_libraries(${target} PRIVATE ${ARGN} zelvar_test_support Qt6::Test)
+    add_test(NAME ${folder}/${name} COMMAND ${target})
+    set_tests_properties(${folder}/${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELVAR_GPSS_BIN=${CMAKE_BINARY_DIR}/gpss-bin"
+      TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -1,0 +1,133 @@
+#include "scripteddialogs.h"
+
+namespace {
+const char *kindName(ScriptedDialogs::Kind kind)
+{
+    switch (kind) {
+    case ScriptedDialogs::Kind::Message:
+        return "message box";
+    case ScriptedDialogs::Kind::OpenFile:
+        return "open dialog";
+    case ScriptedDialogs::Kind::SaveFile:
+        return "save dialog";
+    case ScriptedDialogs::Kind::Print:
+        return "print dialog";
+    case ScriptedDialogs::Kind::PrinterSetup:
+        return "printer setup dialog";
+    }
+    return "?";
+}
+} // namespace
+
+ScriptedDialogs::ScriptedDialogs() { Dialogs::setProvider(this); }
+ScriptedDialogs::~ScriptedDialogs() { Dialogs::setProvider(nullptr); }
+
+ScriptedDialogs &ScriptedDialogs::message(const QString &text, QMessageBox::StandardButton answer)
+{
+    m_steps.append({Kind::Message, text, answer, {}, false, {}});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::openFile(const QString &path)
+{
+    m_steps.append({Kind::OpenFile, path, QMessageBox::NoButton, {}, !path.isEmpty(), {}});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::saveFile(const QString &path)
+{
+    m_steps.append({Kind::SaveFile, path, QMessageBox::NoButton, {}, !path.isEmpty(), {}});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::print(std::function<bool(QPrinter *)> answer)
+{
+    m_steps.append({Kind::Print, {}, QMessageBox::NoButton, std::move(answer), false, {}});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::printerSetup(bool accepted)
+{
+    m_steps.append({Kind::PrinterSetup, {}, QMessageBox::NoButton, {}, accepted, {}});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::during(std::function<void()> action)
+{
+    if (!m_steps.isEmpty())
+        m_steps.last().during = std::move(action);
+    return *this;
+}
+
+QString ScriptedDialogs::problems() const
+{
+    QStringList all = m_failures;
+    for (const Step &s : m_steps)
+        all << QStringLiteral("expected %1 \"%2\" never came").arg(QLatin1String(kindName(s.kind)), s.text);
+    return all.join(QLatin1String("; "));
+}
+
+bool ScriptedDialogs::take(Kind kind, Step &step, const QString &what)
+{
+    if (m_steps.isEmpty()) {
+        m_failures << QStringLiteral("unexpected %1 \"%2\"").arg(QLatin1String(kindName(kind)), what);
+        return false;
+    }
+    step = m_steps.takeFirst();
+    if (step.kind != kind) {
+        m_failures << QStringLiteral("expected %1, got %2 \"%3\"")
+                          .arg(QLatin1String(kindName(step.kind)), QLatin1String(kindName(kind)), what);
+        return false;
+    }
+    if (step.during)
+        step.during();
+    return true;
+}
+
+QMessageBox::StandardButton ScriptedDialogs::message(QWidget *, const Dialogs::Message &message)
+{
+    m_seen.append({Kind::Message, message, {}});
+    Step step;
+    if (!take(Kind::Message, step, message.text))
+        return QMessageBox::Cancel;
+    if (!step.text.isEmpty() && step.text != message.text) {
+        m_failures << QStringLiteral("expected message \"%1\", got \"%2\"").arg(step.text, message.text);
+    }
+    return step.button;
+}
+
+Dialogs::FileAnswer ScriptedDialogs::openFile(QWidget *, const Dialogs::FileRequest &request)
+{
+    m_seen.append({Kind::OpenFile, {}, request});
+    Step step;
+    if (!take(Kind::OpenFile, step, request.title) || !step.accepted)
+        return {};
+    return {true, step.text, request.selectedFilter};
+}
+
+Dialogs::FileAnswer ScriptedDialogs::saveFile(QWidget *, const Dialogs::FileRequest &request)
+{
+    m_seen.append({Kind::SaveFile, {}, request});
+    Step step;
+    if (!take(Kind::SaveFile, step, request.title) || !step.accepted)
+        return {};
+    return {true, step.text, request.selectedFilter};
+}
+
+bool ScriptedDialogs::print(QWidget *, QPrinter *printer)
+{
+    m_seen.append({Kind::Print, {}, {}});
+    Step step;
+    if (!take(Kind::Print, step, QString()))
+        return false;
+    return step.printAnswer ? step.printAnswer(printer) : false;
+}
+
+bool ScriptedDialogs::printerSetup(QWidget *, QPrinter *)
+{
+    m_seen.append({Kind::PrinterSetup, {}, {}});
+    Step step;
+    if (!take(Kind::PrinterSetup, step, QString()))
+        return false;
+    return step.accepted;
+}

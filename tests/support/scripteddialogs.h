@@ -1,0 +1,68 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// A dialogs provider for tests: each expected dialog is queued with its answer. A dialog that comes
+// when none is expected, or of another kind, is recorded as a failure and answered with Cancel.
+// Installs itself for its lifetime.
+class ScriptedDialogs final : public Dialogs::Provider
+{
+public:
+    enum class Kind { Message, OpenFile, SaveFile, Print, PrinterSetup };
+
+    struct Seen
+    {
+        Kind kind;
+        Dialogs::Message message;      // for messages
+        Dialogs::FileRequest request;  // for file dialogs
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Expect a message box whose text is exactly text (empty: any text); answer with button.
+    ScriptedDialogs &message(const QString &text, QMessageBox::StandardButton answer = QMessageBox::Ok);
+    ScriptedDialogs &openFile(const QString &path); // empty path: cancelled
+    ScriptedDialogs &saveFile(const QString &path); // empty path: cancelled
+    // The callback may set up the printer (for example a PDF file); returns the answer.
+    ScriptedDialogs &print(std::function<bool(QPrinter *)> answer);
+    ScriptedDialogs &printerSetup(bool accepted);
+    // Runs an action while the next dialog is open (after it has been recorded).
+    ScriptedDialogs &during(std::function<void()> action);
+
+    QList<Seen> seen() const { return m_seen; }
+    QStringList failures() const { return m_failures; }
+    bool allAnswered() const { return m_steps.isEmpty(); }
+    // All expected dialogs came, and nothing else: the message for QVERIFY2, empty when fine.
+    QString problems() const;
+
+    QMessageBox::StandardButton message(QWidget *parent, const Dialogs::Message &message) override;
+    Dialogs::FileAnswer openFile(QWidget *parent, const Dialogs::FileRequest &request) override;
+    Dialogs::FileAnswer saveFile(QWidget *parent, const Dialogs::FileRequest &request) override;
+    bool print(QWidget *parent, QPrinter *printer) override;
+    bool printerSetup(QWidget *parent, QPrinter *printer) override;
+
+private:
+    struct Step
+    {
+        Kind kind;
+        QString text;
+        QMessageBox::StandardButton button = QMessageBox::Cancel;
+        std::function<bool(QPrinter *)> printAnswer;
+        bool accepted = false;
+        std::function<void()> during;
+    };
+    bool take(Kind kind, Step &step, const QString &what);
+
+    QList<Step> m_steps;
+    QList<Seen> m_seen;
+    QStringList m_failures;
+};
+
+// Compares dialogs seen so far, for QVERIFY2(ok, msg).
+#define VERIFY_DIALOGS(d) QVERIFY2((d).problems().isEmpty(), qPrintable((d).problems()))

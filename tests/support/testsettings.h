@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+
+// Points the workbench's settings at a fresh temporary folder for the lifetime of the object, so
+// tests never read or write the user's own configuration.
+class TestSettings
+{
+public:
+    TestSettings()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    }
+    QString path() const { return m_dir.path(); }
+    // The settings the workbench's store sees.
+    static QSettings store()
+    {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvar"),
+                         QStringLiteral("1.0"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
