@@ -1,0 +1,9 @@
+#!/bin/sh
+# Stands in for the simulator: records how it was called, keeps what it was given, writes results.
+{
+    printf '%s\n' "== gpsspc.exe" "$PWD" "$@"
+    copy="${1#@}"
+    if [ -f "$copy" ]; then echo "copy present"; cp "$copy" copy.seen; else echo "copy missing"; fi
+} >> calls.log
+echo "Моделирование..."
+printf 'results of %s\n' "$1" > report.gps
