@@ -1,0 +1,19 @@
+#pragma once
+
+#include "check.h"
+#include "options.h"
+
+// Each group returns its number of failed checks.
+
+// gpssrept.exe alone, on hand-written results files.
+int reportLayoutTests(const Options &options, Checker &c);
+int reportSectionsTests(const Options &options, Checker &c);
+int reportBadInputTests(const Options &options, Checker &c);
+int reportUsageTests(const Options &options, Checker &c);
+
+// The simulator and the report program together, on the models in tests/gpss/models.
+int exactModelTests(const Options &options, Checker &c);
+int repeatedRunTests(const Options &options, Checker &c);
+int modelErrorTests(const Options &options, Checker &c);
+int queueingTheoryTests(const Options &options, Checker &c);
+int lossAndFunctionTests(const Options &options, Checker &c);
