@@ -7,6 +7,7 @@
 
 // gpssrept.exe alone, on hand-written results files.
 int reportLayoutTests(const Options &options, Checker &c);
+int reportEncodingTests(const Options &options, Checker &c);
 int reportSectionsTests(const Options &options, Checker &c);
 int reportBadInputTests(const Options &options, Checker &c);
 int reportUsageTests(const Options &options, Checker &c);

@@ -10,11 +10,11 @@
 int main(int argc, char **argv)
 {
     const std::map<std::string, int (*)(const Options &, Checker &)> groups = {
-        {"report_layout", reportLayoutTests},        {"report_sections", reportSectionsTests},
-        {"report_bad_input", reportBadInputTests},   {"report_usage", reportUsageTests},
-        {"exact_models", exactModelTests},           {"repeated_run", repeatedRunTests},
-        {"model_errors", modelErrorTests},           {"queueing_theory", queueingTheoryTests},
-        {"loss_and_function", lossAndFunctionTests},
+        {"report_layout", reportLayoutTests},     {"report_encoding", reportEncodingTests},
+        {"report_sections", reportSectionsTests}, {"report_bad_input", reportBadInputTests},
+        {"report_usage", reportUsageTests},       {"exact_models", exactModelTests},
+        {"repeated_run", repeatedRunTests},       {"model_errors", modelErrorTests},
+        {"queueing_theory", queueingTheoryTests}, {"loss_and_function", lossAndFunctionTests},
     };
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) {

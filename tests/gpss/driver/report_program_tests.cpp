@@ -113,9 +113,21 @@ int reportLayoutTests(const Options &options, Checker &c)
     return c.failures();
 }
 
+int reportEncodingTests(const Options &options, Checker &c)
+{
+    c.setContext("cp1251 conversion");
+    Sandbox box;
+    // Letters, the cp1251 punctuation beyond ASCII, a character cp1251 lacks and a byte that is no UTF-8.
+    box.write("report.gps", "ZELVAR-GPSS-RESULTS\t1\nMODEL\tЖж Ёё №«»—–…€ 中 \xFF.\nEND\t0\n");
+    box.run(options.reporter, {"report.gps", "m.rpt"});
+    c.check(box.read("m.rpt").find("\xC6\xE6 \xA8\xB8 \xB9\xAB\xBB\x97\x96\x85\x88 ? ?.") !=
+                std::string::npos,
+            "model name converted character by character, '?' for what cp1251 cannot hold");
+    return c.failures();
+}
+
 int reportSectionsTests(const Options &options, Checker &c)
 {
-    (void)options;
     struct Case
     {
         const char *label;
