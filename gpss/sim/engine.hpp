@@ -1,0 +1,153 @@
+#pragma once
+// The simulation engine: moves transactions through the compiled blocks.
+//
+// Chains: the future events chain (FEC) is a binary heap on (time, order of entry); the current
+// events chain (CEC) is a list in priority order, FIFO within a priority. A transaction refused
+// by SEIZE or ENTER leaves the CEC for the delay chain of that facility or storage, keeping its
+// place in CEC order, and comes back when the entity frees; one refused by TEST, GATE or
+// TRANSFER BOTH/ALL stays on the CEC and is retried at every scan. After a transaction moves,
+// the scan starts over from the head of the CEC when someone was woken or is waiting on the CEC,
+// which gives the same order as rescanning everything.
+#include "model.hpp"
+#include "random_stream.hpp"
+#include "statistics.hpp"
+#include "transaction.hpp"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace gpss {
+
+class Engine
+{
+public:
+    using Progress = std::function<void(std::int64_t clock, std::int64_t terminationsLeft)>;
+
+    explicit Engine(Model &model);
+
+    // Called a few times a second while a START runs.
+    void setProgress(Progress progress, std::chrono::milliseconds interval);
+
+    // Runs until the termination count is used up. Throws RunError.
+    void start(std::int64_t terminationCount);
+    void reset();
+    void clear();
+    void setStorageCapacity(std::int32_t storage, std::int64_t capacity);
+    void setInitial(std::int32_t savevalue, std::int64_t value);
+
+    const Model &model() const { return model_; }
+    Span span() const { return {clock_, startTime_}; }
+    std::int64_t liveTransactions() const { return pool_.alive(); }
+    std::int64_t blockEntries() const { return events_; }
+    int parameterCount() const { return pool_.parameterCount(); }
+    // The CEC as GPSS shows it: transactions on delay chains included, in CEC order.
+    std::vector<const Xact *> currentChain() const;
+    std::vector<const Xact *> futureChain() const;
+
+private:
+    struct FecEntry
+    {
+        std::int64_t time;
+        std::uint64_t seq;
+        Xact *xact;
+    };
+
+    // Scan phase; true when the termination count ran out.
+    bool scan();
+    void advanceClock();
+    void move(Xact *x);
+    void prime();
+    void scheduleCreation(std::int32_t block, bool first);
+    void leaveGenerate(std::int32_t block);
+
+    // Block bookkeeping: x leaves its block and enters block b.
+    void transit(Xact *x, std::int32_t b)
+    {
+        Block &from = model_.blocks[static_cast<std::size_t>(x->current)];
+        --from.current;
+        Block &to = model_.blocks[static_cast<std::size_t>(b)];
+        ++to.entries;
+        ++to.current;
+        x->current = b;
+        if (++events_ >= nextCheck_)
+            periodicCheck();
+        if (from.type == BlockType::Generate)
+            leaveGenerate(static_cast<std::int32_t>(&from - model_.blocks.data()));
+    }
+    void periodicCheck();
+
+    // Chains.
+    void cecInsert(Xact *x);
+    void cecRemove(Xact *x);
+    void refuseOnCec(Xact *x);
+    void toFuture(Xact *x, std::int64_t time);
+    template <typename Entity> void delayInsert(Entity &e, Xact *x);
+    template <typename Entity> void delayRemove(Entity &e, Xact *x);
+    void wakeFacility(Facility &f);
+    void wakeStorage(Storage &s);
+    void destroy(Xact *x);
+
+    // Values.
+    std::int64_t value(const Operand &op, Xact *x);
+    std::int64_t attribute(Family family, std::int32_t index, Xact *x);
+    double functionValue(std::int32_t index, Xact *x);
+    std::int64_t variableValue(std::int32_t index, Xact *x);
+    std::int64_t &parameter(Xact *x, std::int64_t number);
+    std::int64_t drawTime(const Block &b, Xact *x);
+    bool relationHolds(Relation r, std::int64_t a, std::int64_t b) const;
+    bool gateOpen(GateCondition c, std::int32_t entity) const;
+    bool canEnter(Xact *x, std::int32_t b);
+    std::int32_t locationToBlock(std::int64_t location) const;
+
+    std::int32_t facilityOf(const Block &b, Xact *x);
+    std::int32_t queueOf(const Block &b, Xact *x);
+    std::int32_t storageOf(const Block &b, Xact *x);
+    std::int32_t savevalueOf(const Block &b, Xact *x);
+    std::int32_t tableOf(const Block &b, Xact *x);
+    std::int64_t entityNumber(const EntityRef &ref, Xact *x);
+
+    // Block actions off the fast path.
+    void doAssign(const Block &b, Xact *x);
+    void doQueue(std::int32_t q, std::int64_t units, Xact *x);
+    void doDepart(std::int32_t q, std::int64_t units, Xact *x);
+    void doTabulate(std::int32_t t, const Block &b, Xact *x);
+    void doSavevalue(const Block &b, Xact *x);
+    void doCount(const Block &b, Xact *x);
+    bool doTransfer(const Block &b, std::int32_t index, Xact *x); // false when refused
+    void updateStorage(Storage &s, std::int64_t delta);
+
+    Model &model_;
+    XactPool pool_;
+    std::vector<QueueMembership> memberships_;
+    std::int32_t freeMembership_ = -1;
+    std::vector<FecEntry> fec_;
+    Xact *cecHead_ = nullptr;
+    Xact *cecTail_ = nullptr;
+    std::int64_t cecBlocked_ = 0;
+    bool restart_ = false;
+    std::array<RandomStream, kRandomStreams> streams_;
+
+    std::int64_t clock_ = 0;
+    std::int64_t startTime_ = 0;
+    std::int64_t terminationsLeft_ = 0;
+    std::int64_t xactNumbers_ = 0;
+    std::uint64_t cecSeq_ = 0;
+    std::uint64_t fecSeq_ = 0;
+    bool primed_ = false;
+    std::vector<std::int64_t> evalStack_;
+    int variableDepth_ = 0;
+
+    std::uint64_t events_ = 0;
+    std::uint64_t nextCheck_ = 4096;
+    std::uint64_t eventsAtClock_ = 0;
+    Progress progress_;
+    std::chrono::milliseconds progressInterval_{250};
+    std::chrono::steady_clock::time_point nextProgress_{};
+};
+
+// Block entries allowed at one clock time before the run is stopped as an endless loop.
+constexpr std::uint64_t kMaxEntriesPerInstant = 200'000'000;
+
+} // namespace gpss

@@ -1,0 +1,138 @@
+// gpsspc.exe @MODEL.gps: runs a GPSS model and writes report.gps into the current directory.
+#include "session.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+constexpr const char *kResultsFile = "report.gps";
+constexpr std::uintmax_t kMaxModelBytes = 64u * 1024u * 1024u;
+
+// The workbench passes "@name.gps" as one argument; a name with blanks may also arrive split.
+std::string modelNameFromArguments(int argc, char **argv)
+{
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            joined += ' ';
+        joined += argv[i];
+    }
+    if (!joined.empty() && joined[0] == '@')
+        joined.erase(0, 1);
+    return joined;
+}
+
+bool readFile(const std::string &name, std::string &bytes, std::string &reason)
+{
+    std::error_code ec;
+    const std::filesystem::path path(name);
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        reason = "файл модели '" + name + "' не найден";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxModelBytes) {
+        reason = ec ? "не удалось прочитать файл модели '" + name + "'"
+                    : "файл модели '" + name + "' слишком велик (больше 64 МБ)";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (!in && !in.eof()) {
+        reason = "не удалось прочитать файл модели '" + name + "'";
+        return false;
+    }
+    bytes = content.str();
+    return true;
+}
+
+// Written under a temporary name and renamed, so a reader never sees half a file.
+bool writeResults(const std::string &text)
+{
+    const std::string temporary = std::string(kResultsFile) + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out)
+            return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, kResultsFile, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+void printErrors(const gpss::SessionResult &result)
+{
+    for (const gpss::Diagnostic &e : result.errors) {
+        if (e.line > 0)
+            std::cout << "Строка " << e.line << ": " << e.message << '\n';
+        else
+            std::cout << e.message << '\n';
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+#ifdef _WIN32
+    SetConsoleOutputCP(CP_UTF8);
+#endif
+    std::ios::sync_with_stdio(false);
+    std::error_code ec;
+    std::filesystem::remove(kResultsFile, ec);
+
+    const std::string modelName = modelNameFromArguments(argc, argv);
+    gpss::SessionResult result;
+    std::string bytes;
+    std::string reason;
+    if (modelName.empty()) {
+        std::cout << "Запуск: gpsspc.exe @файл_модели.gps" << std::endl;
+        result =
+            gpss::unreadableModel(modelName, "не указан файл модели (запуск: gpsspc.exe @файл_модели.gps)");
+    } else if (!readFile(modelName, bytes, reason)) {
+        result = gpss::unreadableModel(modelName, reason);
+    } else {
+        std::cout << "Моделирование " << modelName << std::endl;
+        result = gpss::runModel(bytes, modelName, [](std::int64_t clock, std::int64_t left) {
+            std::cout << "Время " << clock << ", осталось завершений " << left << std::endl;
+        });
+    }
+
+    printErrors(result);
+    if (!writeResults(result.results)) {
+        std::cout << "Не удалось записать файл результатов " << kResultsFile << std::endl;
+        return result.exitCode == gpss::kExitOk ? gpss::kExitRunError : result.exitCode;
+    }
+    switch (result.exitCode) {
+    case gpss::kExitOk:
+        std::cout << "Моделирование завершено: время " << result.clock << ", входов в блоки "
+                  << result.blockEntries << std::endl;
+        break;
+    case gpss::kExitModelErrors:
+        std::cout << "Модель не запускалась: ошибок " << result.errors.size() << std::endl;
+        break;
+    case gpss::kExitRunError:
+        std::cout << "Моделирование прервано из-за ошибки, время " << result.clock << std::endl;
+        break;
+    default:
+        std::cout << "Файл модели не прочитан" << std::endl;
+        break;
+    }
+    return result.exitCode;
+}

@@ -1,0 +1,293 @@
+#pragma once
+// A compiled model: blocks as a flat array with operands resolved to entity indices, the entities
+// with their statistics, and the control statements to run in order.
+#include "sna.hpp"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace gpss {
+
+struct Xact;
+
+// A block or definition operand: absent, a constant, or an SNA whose argument is resolved already
+// (an entity index, a parameter number or a stream number).
+struct Operand
+{
+    enum class Kind : std::uint8_t
+    {
+        None,
+        Constant,
+        Attribute
+    };
+    Kind kind = Kind::None;
+    Family family{};
+    std::int32_t index = 0;
+    std::int64_t value = 0;
+
+    bool present() const { return kind != Kind::None; }
+    bool isConstant() const { return kind == Kind::Constant; }
+};
+
+// The entity a block works on: known when compiled, or an SNA giving its number at run time.
+struct EntityRef
+{
+    std::int32_t index = -1;
+    Operand number;
+};
+
+enum class BlockType : std::uint8_t
+{
+    Generate,
+    Terminate,
+    Advance,
+    Assign,
+    Priority,
+    Seize,
+    Release,
+    Enter,
+    Leave,
+    Queue,
+    Depart,
+    Transfer,
+    Test,
+    Gate,
+    Mark,
+    Tabulate,
+    Savevalue,
+    Count,
+    Loop,
+    OffEnd // sentinel after the last block: a transaction reaching it is a run error
+};
+const char *blockTypeName(BlockType type);
+
+enum class Relation : std::uint8_t
+{
+    L,
+    LE,
+    E,
+    NE,
+    G,
+    GE
+};
+enum class GateCondition : std::uint8_t
+{
+    U,
+    NU,
+    SE,
+    SNE,
+    SF,
+    SNF
+};
+enum class TransferMode : std::uint8_t
+{
+    Unconditional,
+    Fraction,
+    Both,
+    All,
+    Function,
+    Parameter,
+    Subroutine,
+    Pick
+};
+enum class UpdateMode : std::uint8_t
+{
+    Set,
+    Add,
+    Subtract
+};
+
+struct Block
+{
+    BlockType type{};
+    std::uint8_t mode = 0;       // Relation, GateCondition, TransferMode or UpdateMode
+    bool countsRelation = false; // COUNT: mode is a Relation (else a GateCondition)
+    bool fnModifier = false;     // GENERATE, ADVANCE: B multiplies A by a function value
+    Family countFamily{};        // COUNT with a relation: the attribute compared
+    int line = 0;
+    std::int32_t targetB = -1; // block indices of the destinations
+    std::int32_t targetC = -1;
+    EntityRef entity;
+    Operand a, b, c, d, e;
+    double fraction = 0; // TRANSFER with a selection factor
+    std::string label;
+    // Statistics.
+    std::int64_t entries = 0;
+    std::int64_t current = 0;
+    std::int64_t generated = 0; // GENERATE: transactions created since CLEAR
+};
+
+struct Facility
+{
+    std::string name;
+    std::int64_t number = 0;
+    std::int64_t owner = 0; // transaction number, 0 when free
+    std::int64_t entries = 0;
+    std::int64_t seizedAt = 0;
+    std::int64_t busyTime = 0; // since RESET, without the current seizure
+    Xact *delayHead = nullptr;
+    Xact *delayTail = nullptr;
+    std::int64_t delayCount = 0;
+};
+
+struct Queue
+{
+    std::string name;
+    std::int64_t number = 0;
+    std::int64_t contents = 0;
+    std::int64_t max = 0;
+    std::int64_t entries = 0;
+    std::int64_t zeroEntries = 0;
+    std::int64_t integral = 0; // contents x time up to lastChange
+    std::int64_t lastChange = 0;
+};
+
+struct Storage
+{
+    std::string name;
+    std::int64_t number = 0;
+    int line = 0; // 0 when referred to but never defined
+    std::int64_t capacity = 0;
+    std::int64_t used = 0;
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+    std::int64_t entries = 0;
+    std::int64_t integral = 0;
+    std::int64_t lastChange = 0;
+    Xact *delayHead = nullptr;
+    Xact *delayTail = nullptr;
+    std::int64_t delayCount = 0;
+};
+
+struct Savevalue
+{
+    std::string name;
+    std::int64_t number = 0;
+    std::int64_t value = 0;
+    std::int64_t initial = 0;
+};
+
+struct Function
+{
+    std::string name;
+    std::int64_t number = 0;
+    int line = 0;
+    Operand argument;
+    bool randomArgument = false; // RNj: a fraction in [0,1)
+    char type = 'C';
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<double> slope; // C: between point i and i+1
+};
+
+struct ExprNode
+{
+    enum class Op : std::uint8_t
+    {
+        Push,
+        Add,
+        Sub,
+        Mul,
+        Div,
+        Mod,
+        Neg
+    };
+    Op op = Op::Push;
+    Operand operand;
+};
+
+struct Variable
+{
+    std::string name;
+    std::int64_t number = 0;
+    int line = 0;
+    std::vector<ExprNode> code; // postfix
+};
+
+struct Table
+{
+    std::string name;
+    std::int64_t number = 0;
+    int line = 0;
+    Operand argument;
+    std::int64_t upper = 0; // upper limit of the first range
+    std::int64_t width = 1;
+    std::int32_t ranges = 2;
+    std::vector<std::int64_t> frequency;
+    std::int64_t entries = 0;
+    double sum = 0;
+    double sumSquares = 0;
+};
+
+// Entities of one class, numbered; the index is what compiled operands hold.
+template <typename T> struct Registry
+{
+    std::vector<T> items;
+    std::unordered_map<std::int64_t, std::int32_t> byNumber;
+
+    std::int32_t find(std::int64_t number) const
+    {
+        const auto it = byNumber.find(number);
+        return it == byNumber.end() ? -1 : it->second;
+    }
+    std::int32_t add(std::int64_t number, const std::string &name)
+    {
+        T item;
+        item.number = number;
+        item.name = name.empty() ? std::to_string(number) : name;
+        items.push_back(std::move(item));
+        const auto index = static_cast<std::int32_t>(items.size() - 1);
+        byNumber.emplace(number, index);
+        return index;
+    }
+    std::int32_t findOrAdd(std::int64_t number, const std::string &name)
+    {
+        const std::int32_t found = find(number);
+        return found >= 0 ? found : add(number, name);
+    }
+};
+
+struct Command
+{
+    enum class Kind : std::uint8_t
+    {
+        Start,
+        Reset,
+        Clear,
+        SetCapacity,
+        SetInitial
+    };
+    Kind kind = Kind::Start;
+    int line = 0;
+    std::int64_t count = 0; // START: termination count
+    bool noReport = false;  // START ...,NP
+    std::int32_t index = 0; // SetCapacity: storage; SetInitial: savevalue
+    std::int64_t value = 0;
+};
+
+struct Model
+{
+    std::vector<Block> blocks;
+    Registry<Facility> facilities;
+    Registry<Queue> queues;
+    Registry<Storage> storages;
+    Registry<Savevalue> savevalues;
+    Registry<Function> functions;
+    Registry<Variable> variables;
+    Registry<Table> tables;
+    std::map<std::string, std::int64_t> names; // labels and entity names with their numbers
+    std::vector<Command> commands;
+    int parameterCount = 0; // parameters each transaction carries
+};
+
+constexpr std::int64_t kFirstNamedEntityNumber = 10000;
+constexpr std::int64_t kMaxClock = 2147483647;
+constexpr std::int64_t kMaxTransactions = 1000000;
+constexpr int kMaxParameters = 100;
+constexpr int kMaxBlocks = 100000;
+constexpr int kRandomStreams = 8;
+
+} // namespace gpss

@@ -1,0 +1,162 @@
+#include "results_writer.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace gpss {
+namespace {
+
+std::string real(double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", v);
+    return buffer;
+}
+
+std::string integer(std::int64_t v)
+{
+    return std::to_string(v);
+}
+
+std::string location(std::int32_t blockIndex)
+{
+    return blockIndex >= 0 ? integer(blockIndex + 1) : std::string();
+}
+
+// Entities in the order of their numbers.
+template <typename T> std::vector<const T *> byNumber(const Registry<T> &registry)
+{
+    std::vector<const T *> items;
+    for (const T &item : registry.items)
+        items.push_back(&item);
+    std::sort(items.begin(), items.end(), [](const T *a, const T *b) { return a->number < b->number; });
+    return items;
+}
+
+} // namespace
+
+ResultsWriter::ResultsWriter(const std::string &modelName)
+{
+    record({"ZELVAR-GPSS-RESULTS", "1"});
+    record({"MODEL", modelName});
+}
+
+void ResultsWriter::record(std::initializer_list<std::string> fields)
+{
+    bool first = true;
+    for (const std::string &field : fields) {
+        if (!first)
+            text_ += '\t';
+        first = false;
+        for (const char c : field)
+            text_ += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+    }
+    text_ += '\n';
+}
+
+void ResultsWriter::addErrors(const std::vector<Diagnostic> &errors)
+{
+    for (const Diagnostic &e : errors)
+        addError(e);
+}
+
+void ResultsWriter::addError(const Diagnostic &error)
+{
+    record({"ERROR", integer(error.line), error.message});
+}
+
+void ResultsWriter::addReport(const Engine &engine)
+{
+    const Model &m = engine.model();
+    const Span s = engine.span();
+    const auto blockCount = static_cast<std::int32_t>(m.blocks.size()) - 1;
+    std::int64_t storages = 0;
+    for (const Storage &st : m.storages.items)
+        storages += st.line != 0 ? 1 : 0;
+
+    record({"REPORT", integer(++reports_)});
+    record(
+        {"CLOCK", integer(s.start), integer(s.clock), integer(blockCount),
+         integer(static_cast<std::int64_t>(m.facilities.items.size())), integer(storages),
+         integer((kMaxTransactions - engine.liveTransactions()) * static_cast<std::int64_t>(sizeof(Xact)))});
+    for (const auto &[name, value] : m.names)
+        record({"NAME", name, integer(value)});
+
+    const std::vector<const Xact *> current = engine.currentChain();
+    const std::vector<const Xact *> future = engine.futureChain();
+    std::vector<std::int64_t> waiting(static_cast<std::size_t>(blockCount) + 1, 0);
+    for (const Xact *x : current) {
+        if (x->blocked || x->place == XactPlace::FacilityDelay || x->place == XactPlace::StorageDelay)
+            ++waiting[static_cast<std::size_t>(x->nextBlock)];
+    }
+    for (std::int32_t i = 0; i < blockCount; ++i) {
+        const Block &b = m.blocks[static_cast<std::size_t>(i)];
+        record({"BLOCK", location(i), b.label, blockTypeName(b.type), integer(b.entries), integer(b.current),
+                integer(waiting[static_cast<std::size_t>(i)])});
+    }
+    for (const Facility *f : byNumber(m.facilities)) {
+        record({"FACILITY", f->name, integer(f->entries), real(facilityUtilization(*f, s)),
+                real(facilityAverageTime(*f, s)), "1", f->owner != 0 ? integer(f->owner) : std::string(), "0",
+                "0", "0", integer(f->delayCount)});
+    }
+    for (const Queue *q : byNumber(m.queues)) {
+        record({"QUEUE", q->name, integer(q->max), integer(q->contents), integer(q->entries),
+                integer(q->zeroEntries), real(queueAverageContents(*q, s)), real(queueAverageTime(*q, s)),
+                real(queueAverageNonzeroTime(*q, s)), "0"});
+    }
+    for (const Storage *st : byNumber(m.storages)) {
+        if (st->line == 0)
+            continue;
+        record({"STORAGE", st->name, integer(st->capacity), integer(st->capacity - st->used),
+                integer(st->min), integer(st->max), integer(st->entries), "1",
+                real(storageAverageContents(*st, s)), real(storageUtilization(*st, s)), "0",
+                integer(st->delayCount)});
+    }
+    for (const Table *t : byNumber(m.tables)) {
+        record({"TABLE", t->name, real(tableMean(*t)), real(tableStandardDeviation(*t)), "0",
+                integer(t->entries)});
+        std::int64_t cumulative = 0;
+        for (std::int32_t r = 0; r < t->ranges; ++r) {
+            const std::int64_t frequency = t->frequency[static_cast<std::size_t>(r)];
+            cumulative += frequency;
+            const std::string low = r == 0 ? std::string() : integer(t->upper + (r - 1) * t->width);
+            const std::string high = r == t->ranges - 1 ? std::string() : integer(t->upper + r * t->width);
+            const double percent =
+                t->entries > 0 ? 100.0 * static_cast<double>(cumulative) / static_cast<double>(t->entries)
+                               : 0.0;
+            record({"RANGE", t->name, low, high, integer(frequency), real(percent)});
+        }
+    }
+    for (const Savevalue *v : byNumber(m.savevalues))
+        record({"SAVEVALUE", v->name, "0", integer(v->value)});
+
+    auto parameters = [&](const Xact *x) {
+        std::string text;
+        for (int p = 0; p < engine.parameterCount(); ++p) {
+            if (x->params[p] == 0)
+                continue;
+            if (!text.empty())
+                text += ' ';
+            text += integer(p + 1) + "=" + integer(x->params[p]);
+        }
+        return text;
+    };
+    for (const Xact *x : current) {
+        record({"CEC", integer(x->number), integer(x->priority), integer(x->mark), integer(x->number),
+                location(x->current), location(x->nextBlock), parameters(x)});
+    }
+    for (const Xact *x : future) {
+        record({"FEC", integer(x->number), integer(x->priority), integer(x->time), integer(x->number),
+                location(x->current), location(x->nextBlock), parameters(x)});
+    }
+    record({"ENDREPORT"});
+}
+
+std::string ResultsWriter::finish(double runSeconds)
+{
+    record({"END", real(runSeconds)});
+    return std::move(text_);
+}
+
+} // namespace gpss

@@ -1,0 +1,90 @@
+#include "session.hpp"
+
+#include "model_compiler.hpp"
+#include "results_writer.hpp"
+#include "source_text.hpp"
+#include "statement_parser.hpp"
+
+#include <chrono>
+#include <new>
+
+namespace gpss {
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void execute(const Model &model, Engine &engine, ResultsWriter &writer)
+{
+    for (const Command &c : model.commands) {
+        switch (c.kind) {
+        case Command::Kind::Start:
+            engine.start(c.count);
+            if (!c.noReport)
+                writer.addReport(engine);
+            break;
+        case Command::Kind::Reset:
+            engine.reset();
+            break;
+        case Command::Kind::Clear:
+            engine.clear();
+            break;
+        case Command::Kind::SetCapacity:
+            engine.setStorageCapacity(c.index, c.value);
+            break;
+        case Command::Kind::SetInitial:
+            engine.setInitial(c.index, c.value);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+SessionResult runModel(std::string_view bytes, const std::string &modelName, const Engine::Progress &progress)
+{
+    const auto started = std::chrono::steady_clock::now();
+    SessionResult result;
+    ResultsWriter writer(modelName);
+    CompiledModel compiled = compileModel(parseStatements(splitLines(decodeModelText(bytes))));
+    if (!compiled.errors.empty()) {
+        writer.addErrors(compiled.errors);
+        result.errors = std::move(compiled.errors);
+        result.exitCode = kExitModelErrors;
+        result.results = writer.finish(secondsSince(started));
+        return result;
+    }
+    Engine engine(compiled.model);
+    if (progress)
+        engine.setProgress(progress, std::chrono::milliseconds(250));
+    try {
+        execute(compiled.model, engine, writer);
+    } catch (const RunError &e) {
+        result.errors.push_back({e.line(), e.what()});
+    } catch (const std::bad_alloc &) {
+        result.errors.push_back({0, "недостаточно памяти для моделирования"});
+    }
+    if (!result.errors.empty()) {
+        writer.addErrors(result.errors);
+        result.exitCode = kExitRunError;
+    }
+    result.clock = engine.span().clock;
+    result.blockEntries = static_cast<std::int64_t>(engine.blockEntries());
+    result.results = writer.finish(secondsSince(started));
+    return result;
+}
+
+SessionResult unreadableModel(const std::string &modelName, const std::string &reason)
+{
+    SessionResult result;
+    ResultsWriter writer(modelName);
+    result.errors.push_back({0, reason});
+    writer.addErrors(result.errors);
+    result.exitCode = kExitUnreadable;
+    result.results = writer.finish(0.0);
+    return result;
+}
+
+} // namespace gpss

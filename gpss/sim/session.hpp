@@ -1,0 +1,34 @@
+#pragma once
+// One run of a model file: compile, execute the control statements, collect report.gps text.
+#include "engine.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace gpss {
+
+enum ExitCode : int
+{
+    kExitOk = 0,
+    kExitModelErrors = 1,
+    kExitRunError = 2,
+    kExitUnreadable = 3
+};
+
+struct SessionResult
+{
+    std::string results; // the whole report.gps text
+    int exitCode = kExitOk;
+    std::vector<Diagnostic> errors;
+    std::int64_t clock = 0;
+    std::int64_t blockEntries = 0;
+};
+
+// modelName is written into the MODEL record; bytes are the model file's contents.
+SessionResult runModel(std::string_view bytes, const std::string &modelName,
+                       const Engine::Progress &progress = {});
+
+// The results of a model file that could not be read.
+SessionResult unreadableModel(const std::string &modelName, const std::string &reason);
+
+} // namespace gpss

@@ -1,0 +1,286 @@
+#include "statement_parser.hpp"
+
+#include "number_text.hpp"
+#include "source_text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace gpss {
+namespace {
+
+constexpr std::array<std::string_view, 29> kOperations = {
+    "SIMULATE", "START",    "RESET",     "CLEAR",     "END",     "STORAGE",  "FUNCTION", "VARIABLE",
+    "TABLE",    "INITIAL",  "GENERATE",  "TERMINATE", "ADVANCE", "ASSIGN",   "PRIORITY", "SEIZE",
+    "RELEASE",  "ENTER",    "LEAVE",     "QUEUE",     "DEPART",  "TRANSFER", "TEST",     "GATE",
+    "MARK",     "TABULATE", "SAVEVALUE", "COUNT",     "LOOP"};
+
+bool takesCondition(const std::string &op)
+{
+    return op == "TEST" || op == "GATE" || op == "COUNT";
+}
+bool takesNoOperands(const std::string &op)
+{
+    return op == "RESET" || op == "CLEAR" || op == "END" || op == "SIMULATE";
+}
+bool hasOptionalOperands(const std::string &op)
+{
+    return op == "TERMINATE" || op == "MARK";
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+bool isDigits(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+bool startsWithLetter(std::string_view s)
+{
+    return !s.empty() && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+}
+// Characters an operand field may hold; anything else after an optional operand is a comment.
+bool looksLikeOperandField(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               std::string_view("$_,.+-*/@()").find(c) != std::string_view::npos;
+    });
+}
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+struct Token
+{
+    std::string_view text;
+    std::size_t column = 0;
+};
+
+std::vector<Token> tokenize(std::string_view line)
+{
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !isBlank(line[i]))
+            ++i;
+        if (i > start)
+            tokens.push_back({line.substr(start, i - start), start});
+    }
+    return tokens;
+}
+
+std::vector<std::string> splitOperands(const std::string &field)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = field.find(',', start);
+        parts.push_back(field.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+std::string_view stripComment(std::string_view line)
+{
+    const std::size_t semicolon = line.find(';');
+    return semicolon == std::string_view::npos ? line : line.substr(0, semicolon);
+}
+
+// Tokens of a line without its leading line number.
+std::vector<Token> contentTokens(std::string_view line, bool &hadLineNumber)
+{
+    std::vector<Token> tokens = tokenize(stripComment(line));
+    hadLineNumber = !tokens.empty() && isDigits(tokens[0].text);
+    if (hadLineNumber)
+        tokens.erase(tokens.begin());
+    return tokens;
+}
+
+// Number of points from a FUNCTION type operand such as "C24"; 0 when it is malformed.
+int declaredPointCount(const Statement &st)
+{
+    if (st.operands.size() < 2 || st.operands[1].size() < 2)
+        return 0;
+    const char type = st.operands[1][0];
+    if (type != 'C' && type != 'D' && type != 'L')
+        return 0;
+    const std::string digits = st.operands[1].substr(1);
+    if (!isDigits(digits) || digits.size() > 6)
+        return 0;
+    return std::stoi(digits);
+}
+
+// A FUNCTION point line: "x,y/x,y/..." with an optional leading line number.
+bool looksLikePointLine(const std::vector<Token> &tokens)
+{
+    if (tokens.empty())
+        return false;
+    const char c = tokens[0].text[0];
+    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+';
+}
+
+class Parser
+{
+public:
+    explicit Parser(const std::vector<std::string> &lines) : lines_(lines) {}
+
+    ParsedSource run()
+    {
+        for (index_ = 0; index_ < lines_.size(); ++index_) {
+            Statement st;
+            if (parseStatementLine(lines_[index_], static_cast<int>(index_) + 1, st)) {
+                if (st.operation == "FUNCTION")
+                    readFunctionPoints(st);
+                out_.statements.push_back(std::move(st));
+            }
+        }
+        return std::move(out_);
+    }
+
+private:
+    void error(int line, std::string message) { out_.errors.push_back({line, std::move(message)}); }
+
+    bool parseStatementLine(const std::string &line, int lineNo, Statement &st)
+    {
+        bool hadLineNumber = false;
+        std::vector<Token> tokens = contentTokens(line, hadLineNumber);
+        if (tokens.empty() || tokens[0].text[0] == '*')
+            return false;
+        st.line = lineNo;
+        std::size_t next = 0;
+        const std::string first = upper(tokens[0].text);
+        const bool firstIsOp = isOperationWord(first);
+        const bool secondIsOp = tokens.size() > 1 && isOperationWord(upper(tokens[1].text));
+        if (!firstIsOp || secondIsOp) {
+            if (tokens.size() < 2 || !secondIsOp) {
+                const bool blameSecond = tokens.size() > 1 && startsWithLetter(tokens[1].text) &&
+                                         ((tokens[0].column == 0 && !hadLineNumber) || tokens.size() > 2);
+                const std::string_view word = blameSecond ? tokens[1].text : tokens[0].text;
+                error(lineNo, "неизвестная операция '" + quoteable(word) + "'");
+                return false;
+            }
+            st.label = first;
+            if (!isValidName(st.label)) {
+                error(lineNo,
+                      "неверное имя метки '" + quoteable(tokens[0].text) +
+                          "': имя начинается с буквы, состоит из букв, цифр и '_', не длиннее 20 знаков");
+                st.label.clear();
+            }
+            next = 1;
+        }
+        st.operation = upper(tokens[next].text);
+        ++next;
+        if (takesCondition(st.operation)) {
+            if (next >= tokens.size()) {
+                error(lineNo, "в операции " + st.operation + " не указано условие");
+                return false;
+            }
+            st.condition = upper(tokens[next].text);
+            ++next;
+        }
+        if (next < tokens.size() && !takesNoOperands(st.operation)) {
+            const std::string_view field = tokens[next].text;
+            if (!hasOptionalOperands(st.operation) || looksLikeOperandField(field)) {
+                st.operandField = upper(field);
+                st.operands = splitOperands(st.operandField);
+            }
+        }
+        return true;
+    }
+
+    void readFunctionPoints(Statement &st)
+    {
+        const int wanted = declaredPointCount(st);
+        if (wanted <= 0 || wanted > kMaxFunctionPoints)
+            return; // the compiler reports the bad type operand
+        while (static_cast<int>(st.points.size()) < wanted && index_ + 1 < lines_.size()) {
+            const std::string &line = lines_[index_ + 1];
+            bool hadLineNumber = false;
+            std::vector<Token> tokens = contentTokens(line, hadLineNumber);
+            if (tokens.empty() || tokens[0].text[0] == '*') {
+                ++index_;
+                continue;
+            }
+            if (!looksLikePointLine(tokens))
+                break;
+            ++index_;
+            if (!readPointField(tokens[0].text, static_cast<int>(index_) + 1, wanted, st))
+                return;
+        }
+        if (static_cast<int>(st.points.size()) < wanted) {
+            error(st.line, "функция '" + st.label + "': прочитано точек " + std::to_string(st.points.size()) +
+                               " из " + std::to_string(wanted));
+        }
+    }
+
+    bool readPointField(std::string_view field, int lineNo, int wanted, Statement &st)
+    {
+        std::size_t start = 0;
+        while (start <= field.size()) {
+            std::size_t slash = field.find('/', start);
+            if (slash == std::string_view::npos)
+                slash = field.size();
+            const std::string_view pair = field.substr(start, slash - start);
+            start = slash + 1;
+            if (pair.empty() && slash == field.size())
+                break; // a trailing '/'
+            const std::size_t comma = pair.find(',');
+            FunctionPoint point;
+            if (comma == std::string_view::npos || !parseReal(pair.substr(0, comma), point.x) ||
+                !parseReal(pair.substr(comma + 1), point.y)) {
+                error(lineNo, "неверная точка функции '" + quoteable(pair) + "': ожидалось 'x,y'");
+                return false;
+            }
+            if (static_cast<int>(st.points.size()) >= wanted) {
+                error(lineNo, "функция '" + st.label + "': точек больше, чем объявлено (" +
+                                  std::to_string(wanted) + ")");
+                return false;
+            }
+            st.points.push_back(point);
+        }
+        return true;
+    }
+
+    const std::vector<std::string> &lines_;
+    std::size_t index_ = 0;
+    ParsedSource out_;
+};
+
+} // namespace
+
+bool isOperationWord(const std::string &upperWord)
+{
+    return std::find(kOperations.begin(), kOperations.end(), upperWord) != kOperations.end();
+}
+
+bool isValidName(const std::string &word)
+{
+    if (word.empty() || word.size() > kMaxNameLength || !startsWithLetter(word))
+        return false;
+    return std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    });
+}
+
+ParsedSource parseStatements(const std::vector<std::string> &lines)
+{
+    return Parser(lines).run();
+}
+
+} // namespace gpss

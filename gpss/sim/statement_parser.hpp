@@ -1,0 +1,41 @@
+#pragma once
+// Splits model lines into statements: label, operation, condition word and operands.
+#include "diagnostic.hpp"
+
+#include <string>
+#include <vector>
+
+namespace gpss {
+
+struct FunctionPoint
+{
+    double x = 0;
+    double y = 0;
+};
+
+struct Statement
+{
+    int line = 0;
+    std::string label;                 // upper case, empty when none
+    std::string operation;             // upper case
+    std::string condition;             // TEST, GATE and COUNT: the relation or condition word
+    std::string operandField;          // upper case, as written
+    std::vector<std::string> operands; // operandField split at commas (empty ones kept)
+    std::vector<FunctionPoint> points; // FUNCTION: the points read from the following lines
+};
+
+struct ParsedSource
+{
+    std::vector<Statement> statements;
+    std::vector<Diagnostic> errors;
+};
+
+bool isOperationWord(const std::string &upperWord);
+bool isValidName(const std::string &word);
+
+ParsedSource parseStatements(const std::vector<std::string> &lines);
+
+constexpr std::size_t kMaxNameLength = 20;
+constexpr int kMaxFunctionPoints = 10000;
+
+} // namespace gpss

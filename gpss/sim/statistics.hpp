@@ -1,0 +1,82 @@
+#pragma once
+// Figures derived from the running totals of the entities, shared by the SNAs and the results file.
+#include "model.hpp"
+
+#include <cmath>
+
+namespace gpss {
+
+struct Span
+{
+    std::int64_t clock = 0;
+    std::int64_t start = 0; // clock at the last RESET or CLEAR
+    std::int64_t elapsed() const { return clock - start; }
+};
+
+inline std::int64_t queueIntegral(const Queue &q, const Span &s)
+{
+    return q.integral + q.contents * (s.clock - q.lastChange);
+}
+inline double queueAverageContents(const Queue &q, const Span &s)
+{
+    return s.elapsed() > 0 ? static_cast<double>(queueIntegral(q, s)) / static_cast<double>(s.elapsed())
+                           : 0.0;
+}
+inline double queueAverageTime(const Queue &q, const Span &s)
+{
+    return q.entries > 0 ? static_cast<double>(queueIntegral(q, s)) / static_cast<double>(q.entries) : 0.0;
+}
+inline double queueAverageNonzeroTime(const Queue &q, const Span &s)
+{
+    const std::int64_t nonzero = q.entries - q.zeroEntries;
+    return nonzero > 0 ? static_cast<double>(queueIntegral(q, s)) / static_cast<double>(nonzero) : 0.0;
+}
+
+inline std::int64_t facilityBusyTime(const Facility &f, const Span &s)
+{
+    return f.busyTime + (f.owner != 0 ? s.clock - f.seizedAt : 0);
+}
+inline double facilityUtilization(const Facility &f, const Span &s)
+{
+    return s.elapsed() > 0 ? static_cast<double>(facilityBusyTime(f, s)) / static_cast<double>(s.elapsed())
+                           : 0.0;
+}
+inline double facilityAverageTime(const Facility &f, const Span &s)
+{
+    return f.entries > 0 ? static_cast<double>(facilityBusyTime(f, s)) / static_cast<double>(f.entries) : 0.0;
+}
+
+inline std::int64_t storageIntegral(const Storage &st, const Span &s)
+{
+    return st.integral + st.used * (s.clock - st.lastChange);
+}
+inline double storageAverageContents(const Storage &st, const Span &s)
+{
+    return s.elapsed() > 0 ? static_cast<double>(storageIntegral(st, s)) / static_cast<double>(s.elapsed())
+                           : 0.0;
+}
+inline double storageUtilization(const Storage &st, const Span &s)
+{
+    return st.capacity > 0 ? storageAverageContents(st, s) / static_cast<double>(st.capacity) : 0.0;
+}
+inline double storageAverageTime(const Storage &st, const Span &s)
+{
+    return st.entries > 0 ? static_cast<double>(storageIntegral(st, s)) / static_cast<double>(st.entries)
+                          : 0.0;
+}
+
+inline double tableMean(const Table &t)
+{
+    return t.entries > 0 ? t.sum / static_cast<double>(t.entries) : 0.0;
+}
+// Sample standard deviation of the tabulated values.
+inline double tableStandardDeviation(const Table &t)
+{
+    if (t.entries < 2)
+        return 0.0;
+    const double n = static_cast<double>(t.entries);
+    const double variance = (t.sumSquares - t.sum * t.sum / n) / (n - 1);
+    return variance > 0 ? std::sqrt(variance) : 0.0;
+}
+
+} // namespace gpss

@@ -1,0 +1,121 @@
+#pragma once
+// Transactions and the pool they live in: fixed addresses (chunks), a free list, no allocation
+// once the pool has grown to the model's size.
+#include "diagnostic.hpp"
+#include "model.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gpss {
+
+enum class XactPlace : std::uint8_t
+{
+    Free,
+    Future,
+    Current,
+    FacilityDelay,
+    StorageDelay
+};
+
+struct Xact
+{
+    Xact *prev = nullptr; // links on the CEC or a delay chain; next also links the free list
+    Xact *next = nullptr;
+    std::int64_t number = 0;
+    std::int64_t time = 0; // block departure time while on the FEC
+    std::int64_t mark = 0;
+    std::uint64_t seq = 0; // order among equal priorities on the CEC
+    std::int64_t *params = nullptr;
+    std::int64_t units = 0; // ENTER units it waits for on a storage delay chain
+    std::int32_t priority = 0;
+    std::int32_t current = -1; // block index it is in; -1 before it enters the model
+    std::int32_t nextBlock = 0;
+    std::int32_t queues = -1; // first QueueMembership
+    std::int32_t chain = -1;  // facility or storage whose delay chain holds it
+    XactPlace place = XactPlace::Free;
+    bool blocked = false; // refused while on the CEC; retried at every scan
+};
+
+// Which queues a transaction is in, for ENTRIES(0): it counts when DEPART comes at the QUEUE time.
+struct QueueMembership
+{
+    std::int32_t queue = 0;
+    std::int32_t next = -1;
+    std::int64_t since = 0;
+    std::int64_t units = 0;
+};
+
+class XactPool
+{
+public:
+    void setParameterCount(int count) { parameterCount_ = count; }
+    int parameterCount() const { return parameterCount_; }
+    std::int64_t alive() const { return alive_; }
+
+    Xact *allocate()
+    {
+        if (alive_ >= kMaxTransactions)
+            throw RunError(0, "превышен предел числа транзакций (" + std::to_string(kMaxTransactions) + ")");
+        if (!free_)
+            grow();
+        Xact *x = free_;
+        free_ = x->next;
+        std::int64_t *params = x->params;
+        *x = Xact{};
+        x->params = params;
+        for (int i = 0; i < parameterCount_; ++i)
+            params[i] = 0;
+        ++alive_;
+        return x;
+    }
+
+    void release(Xact *x)
+    {
+        x->place = XactPlace::Free;
+        x->next = free_;
+        free_ = x;
+        --alive_;
+    }
+
+    // Every transaction back to the free list (CLEAR).
+    void releaseAll()
+    {
+        free_ = nullptr;
+        for (auto it = chunks_.rbegin(); it != chunks_.rend(); ++it) {
+            for (int i = kChunk - 1; i >= 0; --i) {
+                Xact &x = (*it)[static_cast<std::size_t>(i)];
+                x.place = XactPlace::Free;
+                x.next = free_;
+                free_ = &x;
+            }
+        }
+        alive_ = 0;
+    }
+
+private:
+    static constexpr int kChunk = 4096;
+
+    void grow()
+    {
+        chunks_.push_back(std::make_unique<Xact[]>(kChunk));
+        params_.push_back(std::make_unique<std::int64_t[]>(static_cast<std::size_t>(kChunk) *
+                                                           static_cast<std::size_t>(parameterCount_ + 1)));
+        Xact *chunk = chunks_.back().get();
+        std::int64_t *params = params_.back().get();
+        for (int i = kChunk - 1; i >= 0; --i) {
+            chunk[i].params = params + static_cast<std::ptrdiff_t>(i) * (parameterCount_ + 1);
+            chunk[i].next = free_;
+            free_ = &chunk[i];
+        }
+    }
+
+    std::vector<std::unique_ptr<Xact[]>> chunks_;
+    std::vector<std::unique_ptr<std::int64_t[]>> params_;
+    Xact *free_ = nullptr;
+    std::int64_t alive_ = 0;
+    int parameterCount_ = 0;
+};
+
+} // namespace gpss
