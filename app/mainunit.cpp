@@ -6,6 +6,7 @@
 #include "errorguard.h"
 #include "helpviewer.h"
 #include "settingsstore.h"
+#include "vpathunit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,6 +111,7 @@ void TMainForm::FormCreate()
 void TMainForm::readConfiguration()
 {
     SettingsStore store;
+    ResolveGpssPath(store, this, GpssPath);
     Help::setHelpFile(store.readString(QStringLiteral("ZVHelpDir")));
 }
 

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "editorhost.h"
 #include "errorguard.h"
+#include "gpssrun.h"
 #include "helpviewer.h"
 #include "richedit.h"
 #include "textfile.h"
@@ -406,7 +407,10 @@ void TEditForm::showCaret()
 
 void TEditForm::Start1Click()
 {
-    // Filled in with the simulation run.
+    // The shortcut reaches here only in model mode; the menu items are disabled otherwise.
+    if (!m_modelMode)
+        return;
+    StartRun(*this, m_host->gpssPath(), m_host->mainWindow());
 }
 
 void TEditForm::Tile1Click() { m_host->tileChildren(); }

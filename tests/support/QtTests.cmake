@@ -10,7 +10,7 @@ function(zelvar_qt_tests)
     target_link_libraries(${target} PRIVATE ${ARGN} zelvar_test_support Qt6::Test)
     add_test(NAME ${folder}/${name} COMMAND ${target})
     set_tests_properties(${folder}/${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELVAR_GPSS_BIN=${CMAKE_BINARY_DIR}/gpss-bin"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=60000;ZELVAR_GPSS_BIN=${CMAKE_BINARY_DIR}/gpss-bin"
       TIMEOUT 300)
   endforeach()
 endfunction()

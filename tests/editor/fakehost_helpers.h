@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editorhost.h"
+#include "editunit.h"
+
+#include <QList>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStringList>
+
+// A main window stand-in for editor tests: an MDI area and the status panels, with a record of the
+// main window's commands that the editor forwards.
+class FakeHost : public EditorHost
+{
+public:
+    FakeHost() { area.resize(800, 600); area.show(); }
+    // Windows go without being asked, as when the main window has agreed to close.
+    ~FakeHost() override { qDeleteAll(area.subWindowList()); }
+
+    TEditForm *create()
+    {
+        auto *editor = new TEditForm(this);
+        QMdiSubWindow *sub = area.addSubWindow(editor);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        area.setActiveSubWindow(sub);
+        return editor;
+    }
+
+    bool isUntitled() const override { return untitled; }
+    void setUntitled(bool value) override { untitled = value; }
+    void setStatusText(int panel, const QString &text) override { panels[panel] = text; }
+    void New1Click() override { calls << QStringLiteral("New1Click"); }
+    void Open1Click() override { calls << QStringLiteral("Open1Click"); }
+    void Exit1Click() override { calls << QStringLiteral("Exit1Click"); }
+    void Contents1Click() override { calls << QStringLiteral("Contents1Click"); }
+    void About1Click() override { calls << QStringLiteral("About1Click"); }
+    void tileChildren() override { calls << QStringLiteral("tile"); }
+    void cascadeChildren() override { calls << QStringLiteral("cascade"); }
+    TEditForm *createOwnedEditor(TEditForm *owner) override
+    {
+        TEditForm *editor = create();
+        owner->adopt(qobject_cast<QMdiSubWindow *>(editor->parentWidget()));
+        return editor;
+    }
+    QString gpssPath() const override { return gpss; }
+    QWidget *mainWindow() override { return &area; }
+
+    QMdiArea area;
+    bool untitled = true;
+    QString panels[3];
+    QStringList calls;
+    QString gpss;
+};
