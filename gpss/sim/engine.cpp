@@ -51,11 +51,30 @@ bool mulOverflows(std::int64_t a, std::int64_t b, std::int64_t &r)
 #endif
 }
 
-std::int64_t truncateToInteger(double v)
+[[noreturn]] void throwOutOfRange()
 {
-    if (!(v > -9.0e18 && v < 9.0e18))
-        throw RunError(0, "значение вне допустимых пределов");
+    throw RunError(0, "значение вне допустимых пределов");
+}
+
+inline std::int64_t truncateToInteger(double v)
+{
+    if (!(v > -9.0e18 && v < 9.0e18)) [[unlikely]]
+        throwOutOfRange();
     return static_cast<std::int64_t>(v);
+}
+
+// Index of the last point at or before arg, for x[0] <= arg < x[n-1].
+inline std::size_t segmentOf(const Function &f, double arg)
+{
+    if (f.grid.empty())
+        return static_cast<std::size_t>(std::upper_bound(f.x.begin(), f.x.end(), arg) - f.x.begin()) - 1;
+    const auto cell = static_cast<std::size_t>((arg - f.x[0]) * f.gridScale);
+    std::size_t i = static_cast<std::size_t>(f.grid[std::min(cell, f.grid.size() - 1)]);
+    while (i > 0 && f.x[i] > arg)
+        --i;
+    while (f.x[i + 1] <= arg)
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -947,25 +966,23 @@ std::int64_t Engine::entityNumber(const EntityRef &ref, Xact *x)
     return number;
 }
 
-std::int32_t Engine::facilityOf(const Block &b, Xact *x)
+std::int32_t Engine::facilityAt(const Block &b, Xact *x)
 {
-    return b.entity.index >= 0 ? b.entity.index : model_.facilities.findOrAdd(entityNumber(b.entity, x), {});
+    return model_.facilities.findOrAdd(entityNumber(b.entity, x), {});
 }
 
-std::int32_t Engine::queueOf(const Block &b, Xact *x)
+std::int32_t Engine::queueAt(const Block &b, Xact *x)
 {
-    return b.entity.index >= 0 ? b.entity.index : model_.queues.findOrAdd(entityNumber(b.entity, x), {});
+    return model_.queues.findOrAdd(entityNumber(b.entity, x), {});
 }
 
-std::int32_t Engine::savevalueOf(const Block &b, Xact *x)
+std::int32_t Engine::savevalueAt(const Block &b, Xact *x)
 {
-    return b.entity.index >= 0 ? b.entity.index : model_.savevalues.findOrAdd(entityNumber(b.entity, x), {});
+    return model_.savevalues.findOrAdd(entityNumber(b.entity, x), {});
 }
 
-std::int32_t Engine::storageOf(const Block &b, Xact *x)
+std::int32_t Engine::storageAt(const Block &b, Xact *x)
 {
-    if (b.entity.index >= 0)
-        return b.entity.index;
     const std::int64_t number = entityNumber(b.entity, x);
     const std::int32_t i = model_.storages.find(number);
     if (i < 0 || model_.storages.items[static_cast<std::size_t>(i)].line == 0)
@@ -973,10 +990,8 @@ std::int32_t Engine::storageOf(const Block &b, Xact *x)
     return i;
 }
 
-std::int32_t Engine::tableOf(const Block &b, Xact *x)
+std::int32_t Engine::tableAt(const Block &b, Xact *x)
 {
-    if (b.entity.index >= 0)
-        return b.entity.index;
     const std::int64_t number = entityNumber(b.entity, x);
     const std::int32_t i = model_.tables.find(number);
     if (i < 0)
@@ -1042,8 +1057,7 @@ double Engine::functionValue(std::int32_t index, Xact *x)
             return f.y[0];
         if (arg >= f.x[n - 1])
             return f.y[n - 1];
-        const std::size_t i =
-            static_cast<std::size_t>(std::upper_bound(f.x.begin(), f.x.end(), arg) - f.x.begin()) - 1;
+        const std::size_t i = segmentOf(f, arg);
         return f.y[i] + f.slope[i] * (arg - f.x[i]);
     }
     case 'D': {

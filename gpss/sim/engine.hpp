@@ -101,11 +101,32 @@ private:
     bool canEnter(Xact *x, std::int32_t b);
     std::int32_t locationToBlock(std::int64_t location) const;
 
-    std::int32_t facilityOf(const Block &b, Xact *x);
-    std::int32_t queueOf(const Block &b, Xact *x);
-    std::int32_t storageOf(const Block &b, Xact *x);
-    std::int32_t savevalueOf(const Block &b, Xact *x);
-    std::int32_t tableOf(const Block &b, Xact *x);
+    // Entities of a block: resolved when compiled, or numbered by an SNA at run time.
+    std::int32_t facilityOf(const Block &b, Xact *x)
+    {
+        return b.entity.index >= 0 ? b.entity.index : facilityAt(b, x);
+    }
+    std::int32_t queueOf(const Block &b, Xact *x)
+    {
+        return b.entity.index >= 0 ? b.entity.index : queueAt(b, x);
+    }
+    std::int32_t storageOf(const Block &b, Xact *x)
+    {
+        return b.entity.index >= 0 ? b.entity.index : storageAt(b, x);
+    }
+    std::int32_t savevalueOf(const Block &b, Xact *x)
+    {
+        return b.entity.index >= 0 ? b.entity.index : savevalueAt(b, x);
+    }
+    std::int32_t tableOf(const Block &b, Xact *x)
+    {
+        return b.entity.index >= 0 ? b.entity.index : tableAt(b, x);
+    }
+    std::int32_t facilityAt(const Block &b, Xact *x);
+    std::int32_t queueAt(const Block &b, Xact *x);
+    std::int32_t storageAt(const Block &b, Xact *x);
+    std::int32_t savevalueAt(const Block &b, Xact *x);
+    std::int32_t tableAt(const Block &b, Xact *x);
     std::int64_t entityNumber(const EntityRef &ref, Xact *x);
 
     // Block actions off the fast path.

@@ -181,6 +181,10 @@ struct Function
     std::vector<double> x;
     std::vector<double> y;
     std::vector<double> slope; // C: between point i and i+1
+    // Finding the segment of an argument without a binary search: grid[k] is the last point at or
+    // before x[0] + k / gridScale.
+    std::vector<std::int32_t> grid;
+    double gridScale = 0;
 };
 
 struct ExprNode

@@ -377,6 +377,22 @@ private:
             for (std::size_t i = 0; i + 1 < f.x.size(); ++i)
                 f.slope.push_back((f.y[i + 1] - f.y[i]) / (f.x[i + 1] - f.x[i]));
         }
+        if (f.type != 'L' && f.x.back() > f.x.front())
+            buildGrid(f);
+    }
+
+    static void buildGrid(Function &f)
+    {
+        const std::size_t cells = std::min<std::size_t>(8192, 64 * f.x.size());
+        f.gridScale = static_cast<double>(cells) / (f.x.back() - f.x.front());
+        f.grid.resize(cells + 1);
+        std::size_t i = 0;
+        for (std::size_t k = 0; k <= cells; ++k) {
+            const double at = f.x.front() + static_cast<double>(k) / f.gridScale;
+            while (i + 1 < f.x.size() && f.x[i + 1] <= at)
+                ++i;
+            f.grid[k] = static_cast<std::int32_t>(i);
+        }
     }
 
     void compileVariable(const Statement &st, Variable &v)

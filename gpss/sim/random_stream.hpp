@@ -10,6 +10,7 @@ class RandomStream
 public:
     static constexpr std::uint64_t kModulus = 2147483647u;
     static constexpr std::uint64_t kMultiplier = 397204094u;
+    static constexpr double kInverseModulus = 1.0 / 2147483647.0;
 
     explicit RandomStream(std::uint32_t seed = 1) : state_(seed) {}
 
@@ -22,11 +23,16 @@ public:
 
     std::uint32_t nextRaw()
     {
-        state_ = static_cast<std::uint32_t>(std::uint64_t{state_} * kMultiplier % kModulus);
+        // x * a mod (2^31 - 1) by folding the high bits, exact and without a division.
+        const std::uint64_t product = std::uint64_t{state_} * kMultiplier;
+        std::uint64_t r = (product & kModulus) + (product >> 31);
+        if (r >= kModulus)
+            r -= kModulus;
+        state_ = static_cast<std::uint32_t>(r);
         return state_;
     }
     // In (0, 1).
-    double nextFraction() { return static_cast<double>(nextRaw()) / static_cast<double>(kModulus); }
+    double nextFraction() { return static_cast<double>(nextRaw()) * kInverseModulus; }
     // 0..999, the value of the RNj attribute.
     std::int64_t nextPerMille()
     {
