@@ -55,6 +55,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(
     ErrorGuard::run([this] { FormCreate(); });
 }
 
+// The MDI area outlives the menu bar's layout while the window is torn down.
+TMainForm::~TMainForm() { disconnect(m_mdi, nullptr, this, nullptr); }
+
 void TMainForm::createMenus()
 {
     auto add = [this](QMenu *menu, const char *name, const QString &caption, QKeySequence shortcut,

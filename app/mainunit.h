@@ -19,6 +19,7 @@ class TMainForm : public QMainWindow, public EditorHost
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
 
     // Creates a document window (an MDI child); it becomes the active one.
     TEditForm *createEditor();

@@ -1,0 +1,361 @@
+#include "editunit.h"
+#include "helpviewer.h"
+#include "mainunit.h"
+#include "richedit.h"
+#include "scripteddialogs.h"
+#include "startup.h"
+#include "testsettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList titles(const QList<QMenu *> &menus)
+{
+    QStringList list;
+    for (QMenu *m : menus)
+        list << m->title();
+    return list;
+}
+
+QStringList barTitles(TMainForm &form)
+{
+    QStringList list;
+    for (QAction *a : form.menuBar()->actions())
+        list << a->text();
+    return list;
+}
+
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class HelpRecorder : public Help::Backend
+{
+public:
+    HelpRecorder() { Help::setBackend(this); }
+    ~HelpRecorder() override { Help::setBackend(nullptr); }
+    void command(QWidget *, const QString &file, Help::Command command, int data, QPoint) override
+    {
+        sent << QStringLiteral("%1 %2 %3").arg(file).arg(int(command)).arg(data);
+    }
+    QStringList sent;
+};
+
+} // namespace
+
+class TestMainUnit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        // A valid GPSS directory keeps the location dialog away.
+        m_settings = std::make_unique<TestSettings>();
+        m_gpss = std::make_unique<QTemporaryDir>();
+        writeBytes(m_gpss->filePath(QStringLiteral("gpsspc.exe")), "");
+        writeBytes(m_gpss->filePath(QStringLiteral("gpssrept.exe")), "");
+        TestSettings::store().setValue(QStringLiteral("gpsspath"), m_gpss->path() + u'/');
+        Help::setHelpFile(QString());
+    }
+
+    void startWithoutFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no argument") << QStringList{QStringLiteral("zelvar")};
+        QTest::newRow("empty argument") << QStringList{QStringLiteral("zelvar"), QString()};
+    }
+
+    void startWithoutFile()
+    {
+        QFETCH(QStringList, arguments);
+        TMainForm form;
+        QVERIFY(openStartupFile(form, arguments));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Zelvar"));
+        QCOMPARE(form.editors().size(), 1);
+        QCOMPARE(form.editors().at(0)->windowTitle(), QStringLiteral("noname.gps"));
+        QCOMPARE(form.statusText(0), QStringLiteral(" 1: 1"));
+        QCOMPARE(form.statusText(1), QString());
+        QCOMPARE(form.statusText(2), QString());
+        QCOMPARE(form.gpssPath(), m_gpss->path() + u'/');
+    }
+
+    void startWithFileSavesInPlace()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("start.gps"));
+        writeBytes(path, "GENERATE 1\r\n");
+        ScriptedDialogs dialogs;
+        TMainForm form;
+        QVERIFY(openStartupFile(form, {QStringLiteral("zelvar"), path, QStringLiteral("ignored.rpt")}));
+        TEditForm *editor = form.activeEditor();
+        QCOMPARE(editor->windowTitle(), path);
+        QVERIFY(editor->isModelMode());
+        QVERIFY(form.isUntitled());
+        QTest::keyClicks(editor->REdit(), QStringLiteral("*"));
+        editor->action(QStringLiteral("Save1"))->trigger();
+        VERIFY_DIALOGS(dialogs);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("*GENERATE 1\r\n"));
+    }
+
+    void startWithMissingFileEndsTheProgram()
+    {
+        const QString path = QStringLiteral("/nonexistent/zelvar/missing.gps");
+        ScriptedDialogs dialogs;
+        dialogs.message(QStringLiteral("Cannot open file ") + path + u'.');
+        TMainForm form;
+        QVERIFY(!openStartupFile(form, {QStringLiteral("zelvar"), path}));
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(dialogs.seen().at(0).message.caption, QStringLiteral("Application Error"));
+    }
+
+    void windowFillsTheScreen()
+    {
+        TMainForm form;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(form.size(), QSize(screen.width() - 20, screen.height() - 30));
+        QCOMPARE(form.pos(), QPoint(screen.x() + 10, screen.y() + 15));
+        QVERIFY(form.isUntitled());
+        QCOMPARE(form.HlpGrid()->rowCount(), 110);
+        QCOMPARE(form.HlpGrid()->columnCount(), 2);
+        QVERIFY(!form.HlpGrid()->isVisibleTo(&form));
+    }
+
+    void configurationErrorSkipsTheRestOfStartUp()
+    {
+        TestSettings::store().setValue(QStringLiteral("gpsspath"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+        ScriptedDialogs dialogs;
+        // No full stop after a quote: "'" sorts before ".".
+        dialogs.message(QStringLiteral("Invalid data type for 'gpsspath'"));
+        TMainForm form;
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(dialogs.seen().at(0).message.caption, QStringLiteral("Zelvar"));
+        QCOMPARE(form.size(), QSize(510, 406));
+        QVERIFY(!form.isUntitled());
+        QCOMPARE(form.gpssPath(), QString());
+        TEditForm *editor = form.createEditor();
+        QCOMPARE(editor->windowTitle(), QStringLiteral("noname.gps"));
+        QCOMPARE(editor->fileName(), QString());
+    }
+
+    void helpFileComesFromTheSettings()
+    {
+        TestSettings::store().setValue(QStringLiteral("ZVHelpDir"), QStringLiteral("/opt/help/zelvar.qch"));
+        HelpRecorder help;
+        TMainForm form;
+        form.findChild<QAction *>(QStringLiteral("Contents1"))->trigger();
+        QCOMPARE(help.sent, QStringList{QStringLiteral("/opt/help/zelvar.qch 11 0")});
+    }
+
+    void contentsWithoutHelpFileDoesNothing()
+    {
+        ScriptedDialogs dialogs;
+        HelpRecorder help;
+        TMainForm form;
+        form.Contents1Click();
+        QVERIFY(help.sent.isEmpty());
+        VERIFY_DIALOGS(dialogs);
+    }
+
+    void menuBarFollowsTheActiveWindow()
+    {
+        TMainForm form;
+        form.show();
+        QCOMPARE(barTitles(form), (QStringList{QStringLiteral("&Файл"), QStringLiteral("&?")}));
+        const QList<QPair<QString, QString>> items = {{QStringLiteral("New1"), QStringLiteral("Ctrl+N")},
+                                                      {QStringLiteral("Open1"), QStringLiteral("Ctrl+O")},
+                                                      {QStringLiteral("Exit1"), QStringLiteral("Alt+F4")},
+                                                      {QStringLiteral("Contents1"), QString()},
+                                                      {QStringLiteral("About1"), QString()}};
+        for (const auto &[name, keys] : items) {
+            QAction *found = nullptr;
+            for (QMenu *menu : form.shownMenus())
+                for (QAction *a : menu->actions())
+                    if (a->objectName() == name)
+                        found = a;
+            QVERIFY2(found, qPrintable(name));
+            QCOMPARE(found->shortcut().toString(), keys);
+        }
+        TEditForm *editor = form.createEditor();
+        QCOMPARE(barTitles(form), titles(editor->menus()));
+        QCOMPARE(barTitles(form), (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Правка"),
+                                               QStringLiteral("Объе&кты"), QStringLiteral("&Моделирование"),
+                                               QStringLiteral("&Окно"), QStringLiteral("&?")}));
+        editor->Close1Click();
+        settle();
+        QCOMPARE(barTitles(form), (QStringList{QStringLiteral("&Файл"), QStringLiteral("&?")}));
+        QCOMPARE(form.statusText(0), QString());
+        QCOMPARE(form.statusText(1), QString());
+    }
+
+    void newClosesUnchangedWindows()
+    {
+        TMainForm form;
+        form.createEditor();
+        form.createEditor();
+        form.createEditor();
+        form.New1Click();
+        settle();
+        QCOMPARE(form.editors().size(), 1);
+        QVERIFY(form.isUntitled());
+    }
+
+    void newKeepsAWindowWhoseQuestionIsCancelled()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.message(QStringLiteral("Файл noname.gps был изменен.\rСохранить?"), QMessageBox::Cancel);
+        TMainForm form;
+        TEditForm *kept = form.createEditor();
+        QTest::keyClicks(kept->REdit(), QStringLiteral("text"));
+        form.setUntitled(false);
+        form.New1Click();
+        settle();
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(form.editors().size(), 2);
+        QVERIFY(form.editors().contains(kept));
+        QVERIFY(form.isUntitled());
+        QCOMPARE(form.activeEditor()->windowTitle(), QStringLiteral("noname.gps"));
+        QVERIFY(form.activeEditor() != kept);
+    }
+
+    void openCancelledChangesNothing()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.openFile(QString());
+        TMainForm form;
+        QPointer<TEditForm> editor = form.createEditor();
+        form.Open1Click();
+        settle();
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY(editor);
+        QCOMPARE(form.editors().size(), 1);
+        const Dialogs::FileRequest request = dialogs.seen().at(0).request;
+        QCOMPARE(request.title, QStringLiteral("Открыть файл GPSS..."));
+        QCOMPARE(request.filter, QStringLiteral("Модели (*.gps);;Отчеты (*.rpt)"));
+    }
+
+    void openReplacesTheWindowsAndRemembersTheChoice()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bank.rpt"));
+        writeBytes(path, "REPORT\r\n");
+        ScriptedDialogs dialogs;
+        dialogs.openFile(path)
+            .message(QStringLiteral("Файл noname.gps был изменен.\rСохранить?"), QMessageBox::No)
+            .openFile(QString());
+        TMainForm form;
+        form.createEditor();
+        TEditForm *modified = form.createEditor();
+        QTest::keyClicks(modified->REdit(), QStringLiteral("unsaved"));
+        form.Open1Click();
+        settle();
+        QCOMPARE(form.editors().size(), 1);
+        TEditForm *opened = form.activeEditor();
+        QCOMPARE(opened->windowTitle(), path);
+        QVERIFY(!opened->isModelMode());
+        QVERIFY(!form.isUntitled());
+        form.Open1Click();
+        VERIFY_DIALOGS(dialogs);
+        const Dialogs::FileRequest second = dialogs.seen().last().request;
+        QCOMPARE(second.fileName, QStringLiteral("bank.rpt"));
+        QCOMPARE(second.directory, dir.path());
+    }
+
+    void openOfAVanishedFileLeavesAnEmptyWindow()
+    {
+        const QString path = QStringLiteral("/nonexistent/zelvar/gone.gps");
+        ScriptedDialogs dialogs;
+        dialogs.openFile(path).message(QStringLiteral("Cannot open file ") + path + u'.');
+        TMainForm form;
+        form.createEditor();
+        form.findChild<QAction *>(QStringLiteral("Open1"))->trigger();
+        settle();
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(form.editors().size(), 1);
+        QCOMPARE(form.activeEditor()->windowTitle(), path);
+        QCOMPARE(form.activeEditor()->REdit()->toPlainText(), QString());
+    }
+
+    void exitAsksEveryWindowAndStopsAtCancel()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.message(QStringLiteral("Файл noname.gps был изменен.\rСохранить?"), QMessageBox::Cancel);
+        TMainForm form;
+        form.show();
+        form.createEditor();
+        TEditForm *modified = form.createEditor();
+        QTest::keyClicks(modified->REdit(), QStringLiteral("x"));
+        form.Exit1Click();
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.editors().size(), 2);
+
+        dialogs.message(QStringLiteral("Файл noname.gps был изменен.\rСохранить?"), QMessageBox::No);
+        form.Exit1Click();
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY(!form.isVisible());
+    }
+
+    void aboutBoxIsFreshEachTime()
+    {
+        TMainForm form;
+        QStringList seen;
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(0, [&seen] {
+                auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                seen << box->windowTitle() << box->findChild<QLabel *>(QStringLiteral("ProductName"))->text()
+                     << box->findChild<QLabel *>(QStringLiteral("Version"))->text();
+                QCOMPARE(box->size(), QSize(409, 240));
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            form.About1Click();
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("О программе..."), QStringLiteral("Zelvar"),
+                                    QStringLiteral("Версия 1.0 b"), QStringLiteral("О программе..."),
+                                    QStringLiteral("Zelvar"), QStringLiteral("Версия 1.0 b")}));
+        QVERIFY(form.findChildren<QDialog *>().isEmpty());
+    }
+
+    void tileAndCascadeArrangeTheWindows()
+    {
+        TMainForm form;
+        form.show();
+        TEditForm *a = form.createEditor();
+        TEditForm *b = form.createEditor();
+        a->Tile1Click();
+        const QRect ra = a->parentWidget()->geometry();
+        const QRect rb = b->parentWidget()->geometry();
+        QVERIFY(!ra.intersects(rb));
+        b->Cascade1Click();
+        QVERIFY(a->parentWidget()->geometry().intersects(b->parentWidget()->geometry()));
+    }
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<QTemporaryDir> m_gpss;
+};
+
+QTEST_MAIN(TestMainUnit)
+#include "tst_mainunit.moc"
