@@ -49,31 +49,31 @@ void checkQueue(Checker &c, const ResultsFile &r, const std::string &queue, doub
 int queueingTheoryTests(const Options &options, Checker &c)
 {
     {
-        // M/M/1, rho = 100/200: sd at 100000 customers: UTIL. 0.002, zero share 0.0026, AVE.CONT. 0.0114,
-        // AVE.TIME 2.27; discretisation moves rho to 0.4988 and the queue by under 1 %.
+        // M/M/1, rho = 100/200: sd at 1000000 customers: UTIL. 0.0006, zero share 0.0008, AVE.CONT. 0.0036,
+        // AVE.TIME 0.72; discretisation moves rho to 0.4988 and the queue by about 1 %.
         const ModelRun run = runModel(options, "mm1.gps", c);
         const double rho = 0.5, service = 100;
         const ResultRecord *f = run.results.find("FACILITY", "MACH");
         const ResultRecord *q = run.results.find("QUEUE", "LINE");
         if (c.check(f && q, "MACH and LINE present")) {
-            c.near(f->num(FacUtil), rho, 0.010, "UTIL. = rho");
-            c.near(q->num(QEntriesZero) / q->num(QEntries), 1 - rho, 0.012, "share of zero waits = 1 - rho");
-            checkQueue(c, run.results, "LINE", rho * rho / (1 - rho), 0.05, rho * service / (1 - rho), 10);
-            c.near(f->num(FacAveTime), service, 1.8, "AVE. TIME = mean service (sd 0.32, truncation 0.5)");
+            c.near(f->num(FacUtil), rho, 0.004, "UTIL. = rho");
+            c.near(q->num(QEntriesZero) / q->num(QEntries), 1 - rho, 0.005, "share of zero waits = 1 - rho");
+            checkQueue(c, run.results, "LINE", rho * rho / (1 - rho), 0.02, rho * service / (1 - rho), 3.5);
+            c.near(f->num(FacAveTime), service, 1.0, "AVE. TIME = mean service (sd 0.1, truncation 0.5)");
         }
         checkIdentities(c, run.results, 1);
     }
     {
         // M/D/1, rho = 0.5, Pollaczek-Khinchine: Lq = rho^2 / (2 (1 - rho)), Wq = rho S / (2 (1 - rho)).
-        // sd at 100000 customers: AVE.CONT. 0.0033, AVE.TIME 0.51; whole-unit arrivals (mean 199.7)
+        // sd at 1000000 customers: AVE.CONT. 0.0011, AVE.TIME 0.16; whole-unit arrivals (mean 199.7)
         // raise both by about 2 %.
         const ModelRun run = runModel(options, "md1.gps", c);
         const double rho = 0.5, service = 100;
-        checkQueue(c, run.results, "LINE", rho * rho / (2 * (1 - rho)), 0.02, rho * service / (2 * (1 - rho)),
-                   3);
+        checkQueue(c, run.results, "LINE", rho * rho / (2 * (1 - rho)), 0.01, rho * service / (2 * (1 - rho)),
+                   1.6);
         const ResultRecord *f = run.results.find("FACILITY", "MACH");
         if (c.check(f != nullptr, "MACH present")) {
-            c.near(f->num(FacUtil), rho, 0.01, "UTIL. = rho (sd 0.0017)");
+            c.near(f->num(FacUtil), rho, 0.003, "UTIL. = rho (sd 0.0005)");
             c.equal(f->num(FacAveTime), service, "AVE. TIME = the constant service");
         }
         checkIdentities(c, run.results, 1);
@@ -84,34 +84,34 @@ int queueingTheoryTests(const Options &options, Checker &c)
 int lossAndFunctionTests(const Options &options, Checker &c)
 {
     {
-        // Erlang B, 3 lines, 2 Erlang: lost share sd 0.0014 at 100000 calls, AVE.C. sd 0.0026;
-        // discretisation raises the load to 2.005 (lost share +0.001).
+        // Erlang B, 3 lines, 2 Erlang: lost share sd 0.0005 at 1000000 calls, AVE.C. sd 0.0008;
+        // discretisation raises the load to 2.005 (lost share +0.001 to +0.002).
         const ModelRun run = runModel(options, "erlang_loss.gps", c);
         const double load = 2, loss = erlangB(3, load);
         const ResultRecord *lost = run.results.find("BLOCK", "7");
         const ResultRecord *arrived = run.results.find("BLOCK", "1");
         if (c.check(lost && arrived && lost->text(Label) == "LOST", "blocks 1 and 7 (LOST) present"))
-            c.near(lost->num(EntryCount) / arrived->num(EntryCount), loss, 0.008, "lost share = Erlang B");
+            c.near(lost->num(EntryCount) / arrived->num(EntryCount), loss, 0.004, "lost share = Erlang B");
         const ResultRecord *s = run.results.find("STORAGE", "LINES");
         if (c.check(s != nullptr, "LINES present")) {
-            c.near(s->num(SAveC), load * (1 - loss), 0.015, "AVE.C. = carried load");
-            c.near(s->num(SUtil), load * (1 - loss) / 3, 0.005, "UTIL. = carried load per line");
+            c.near(s->num(SAveC), load * (1 - loss), 0.007, "AVE.C. = carried load");
+            c.near(s->num(SUtil), load * (1 - loss) / 3, 0.0025, "UTIL. = carried load per line");
             c.equal(s->num(SMax), 3, "MAX. reaches the capacity");
         }
     }
     {
-        // The barber shop: uniform 18+-6 and 16+-4, UTIL. 16/18; sd 0.0024 at 10000 customers.
+        // The barber shop: uniform 18+-6 and 16+-4, UTIL. 16/18; sd 0.0008 at 100000 customers.
         const ModelRun run = runModel(options, "barber.gps", c);
         const ResultRecord *f = run.results.find("FACILITY", "BARBER");
         if (c.check(f != nullptr, "BARBER present")) {
-            c.near(f->num(FacUtil), 16.0 / 18, 0.011, "UTIL. = 16/18");
-            c.near(f->num(FacAveTime), 16, 0.2, "AVE. TIME = 16 (sd 0.026 at 10000 haircuts)");
+            c.near(f->num(FacUtil), 16.0 / 18, 0.004, "UTIL. = 16/18");
+            c.near(f->num(FacAveTime), 16, 0.05, "AVE. TIME = 16 (sd 0.008 at 100000 haircuts)");
         }
         checkIdentities(c, run.results, 1);
     }
     {
         // A function in the wizard's layout: mean service 100 times the function's mean (0.8838, the last
-        // value held beyond .875); sd of the mean 0.49 at 20000 services, truncation 0.5.
+        // value held beyond .875); sd of the mean 0.15 at 200000 services, truncation 0.5.
         const ModelRun run = runModel(options, "wizard_function.gps", c);
         const double mean = 100 * functionMean({{0, 0},
                                                 {.125, .134},
@@ -123,8 +123,8 @@ int lossAndFunctionTests(const Options &options, Checker &c)
                                                 {.875, 2.079}});
         const ResultRecord *f = run.results.find("FACILITY", "MACH");
         if (c.check(f != nullptr, "MACH present")) {
-            c.near(f->num(FacAveTime), mean, 2.5, "AVE. TIME = 100 * mean of FN$EXPO");
-            c.near(f->num(FacUtil), mean / 200, 0.013, "UTIL. = mean service / 200");
+            c.near(f->num(FacAveTime), mean, 1.2, "AVE. TIME = 100 * mean of FN$EXPO");
+            c.near(f->num(FacUtil), mean / 200, 0.006, "UTIL. = mean service / 200");
         }
     }
     return c.failures();
