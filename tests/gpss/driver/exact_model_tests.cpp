@@ -4,7 +4,6 @@
 #include "figures.h"
 #include "model_run.h"
 #include "report_text.h"
-#include "report_words.h"
 
 #include <algorithm>
 
@@ -138,15 +137,6 @@ int exactModelTests(const Options &options, Checker &c)
         for (const auto *x : run.results.all("FEC", m.reports))
             fec.push_back(x->num(Time));
         c.check(fec == m.fecTimes, "future events chain holds the expected transactions, in time order");
-
-        // The readable report: cp1251 text, CR LF, the column words of the sections present.
-        c.check(hasOnlyCrLfLineEnds(run.report), ".rpt lines end with CR LF");
-        c.check(containsText(run.report, "ОТЧЁТ 1"), ".rpt is cp1251 and names its first report");
-        const auto lines = reportLines(run.report);
-        for (std::size_t s : {0, 2}) {
-            c.check(!lineWithWords(lines, sectionColumnWords()[s]).empty(),
-                    ".rpt has the section headed " + sectionColumnWords()[s].front());
-        }
     }
     return c.failures();
 }

@@ -1,7 +1,35 @@
 #include "model_run.h"
 
+#include "report_text.h"
+#include "report_words.h"
+
 #include <chrono>
 #include <cstdio>
+
+namespace {
+
+// The .rpt is cp1251 text with CR LF ends, and has a section, with its column words, exactly for
+// each kind of entity in report.gps.
+void checkReportText(Checker &c, const ModelRun &run)
+{
+    c.check(hasOnlyCrLfLineEnds(run.report), ".rpt lines end with CR LF");
+    c.check(run.results.reportCount() == 0 || containsText(run.report, "ОТЧЁТ 1"),
+            ".rpt is cp1251 and names report 1");
+    const auto lines = reportLines(run.report);
+    const char *recordOfSection[] = {"CLOCK",   "NAME",  "BLOCK",     "FACILITY", "QUEUE",
+                                     "STORAGE", "TABLE", "SAVEVALUE", "CEC",      "FEC"};
+    const auto &sections = sectionColumnWords();
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        bool inResults = false;
+        for (int r = 1; r <= run.results.reportCount(); ++r)
+            inResults = inResults || !run.results.all(recordOfSection[s], r).empty();
+        const bool inReport = !lineWithWords(lines, sections[s]).empty();
+        c.check(inReport == inResults, std::string(".rpt ") + (inResults ? "has" : "leaves out") +
+                                           " the section headed " + sections[s].front());
+    }
+}
+
+} // namespace
 
 ModelRun runModelIn(const Sandbox &box, const Options &options, const std::string &model, Checker &checker)
 {
@@ -24,8 +52,10 @@ ModelRun runModelIn(const Sandbox &box, const Options &options, const std::strin
     const std::string rpt = model.substr(0, model.rfind('.')) + ".rpt";
     run.reporterExit = box.run(options.reporter, {"report.gps", rpt});
     checker.check(run.reporterExit == 0, "gpssrept.exe exit code 0, got " + std::to_string(run.reporterExit));
-    if (checker.check(box.exists(rpt), "gpssrept.exe wrote " + rpt))
+    if (checker.check(box.exists(rpt), "gpssrept.exe wrote " + rpt)) {
         run.report = box.read(rpt);
+        checkReportText(checker, run);
+    }
     return run;
 }
 

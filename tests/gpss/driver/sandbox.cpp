@@ -50,7 +50,11 @@ Sandbox::~Sandbox()
 
 int Sandbox::run(const std::filesystem::path &program, const std::vector<std::string> &args) const
 {
+#if defined(_WIN32)
+    std::string command = "cd /d " + quoted(dir_.string()) + " && " + quoted(program.string());
+#else
     std::string command = "cd " + quoted(dir_.string()) + " && " + quoted(program.string());
+#endif
     for (const auto &a : args)
         command += " " + quoted(a);
     command += " >stdout.txt 2>stderr.txt";
