@@ -222,6 +222,11 @@ private:
                                std::to_string(labelLines_[st.label]));
             return;
         }
+        if (parseSnaWord(st.label)) {
+            error(st.line,
+                  "имя '" + st.label + "' читается как стандартный числовой атрибут; выберите другое имя");
+            return;
+        }
         const std::int64_t number = numberOfName(st.label);
         const std::int32_t existing = registry.find(number);
         if (existing >= 0) {
@@ -237,6 +242,11 @@ private:
     // "NAME STORAGE 3" or "STORAGE S1,3/S$NAME,4".
     void defineStorages(const Statement &st)
     {
+        if (!st.label.empty() && parseSnaWord(st.label)) {
+            error(st.line,
+                  "имя '" + st.label + "' читается как стандартный числовой атрибут; выберите другое имя");
+            return;
+        }
         forEachStorageSetting(st, [&](std::int32_t index, std::int64_t capacity) {
             Storage &s = model().storages.items[index];
             if (s.line != 0) {
@@ -688,7 +698,28 @@ private:
             }
             return true;
         }
-        if (const std::optional<SnaWord> sna = parseSnaWord(text)) {
+        // P, X, V and FN name the entity number indirectly; a word like "Q1" or "F2" that is a valid
+        // name is taken as a name here, which is what people mean by "QUEUE Q1".
+        const std::optional<SnaWord> sna = parseSnaWord(text);
+        if (sna && entityClassOf(sna->family) == cls && sna->family != Family::FN &&
+            sna->family != Family::V && sna->family != Family::X) {
+            // "ENTER S1", "QUEUE Q$LINE": the entity itself.
+            if (sna->name.empty() && sna->number <= 0) {
+                error(line, "номер объекта должен быть положительным");
+                return false;
+            }
+            if (!sna->name.empty() && !checkName(sna->name, line))
+                return false;
+            const std::int64_t number = sna->name.empty() ? sna->number : numberOfName(sna->name);
+            ref.index = entityIndex(cls, number, sna->name);
+            if (ref.index < 0) {
+                error(line, undefinedMessage(cls, sna->name.empty() ? std::to_string(number) : sna->name));
+                return false;
+            }
+            return true;
+        }
+        if (sna && (sna->family == Family::P || sna->family == Family::X || sna->family == Family::V ||
+                    sna->family == Family::FN || !isValidName(text))) {
             return attributeOperand(*sna, text, line, ref.number, nullptr);
         }
         if (!checkName(text, line))
