@@ -1,7 +1,7 @@
 #include "apperror.h"
 #include "fakeprograms.h"
 #include "gpssrun.h"
-#include "runtarget.h"
+#include "recordingtarget.h"
 #include "scripteddialogs.h"
 #include "textfile.h"
 
@@ -13,26 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-// The model window as the run sees it: records what the run asks of it.
-class FakeTarget final : public RunTarget
-{
-public:
-    QString name;
-    QString text;
-    QStringList calls;
-    QWidget modelWindow;
-
-    QString documentName() const override { return name; }
-    QString modelText() const override { return text; }
-    void openReport(const QString &fullPath, const QString &caption) override
-    {
-        calls << QStringLiteral("openReport %1|%2").arg(fullPath, caption);
-        TextFile::read(fullPath); // throws like the real window when the report is missing
-    }
-    void tile() override { calls << QStringLiteral("tile"); }
-    QWidget *window() override { return &modelWindow; }
-};
 
 enum Setup
 {
@@ -74,7 +54,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_gpssDir;
     QString m_home;
-    std::unique_ptr<FakeTarget> m_target;
+    std::unique_ptr<RecordingTarget> m_target;
     std::unique_ptr<QWidget> m_mainWindow;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
@@ -91,7 +71,7 @@ void TestGpssRun::init()
         FakePrograms::install(QFINDTESTDATA("fakes/gpsspc.sh"), m_gpssDir + QStringLiteral("/gpsspc.exe")));
     QVERIFY(FakePrograms::install(QFINDTESTDATA("fakes/gpssrept.sh"),
                                   m_gpssDir + QStringLiteral("/gpssrept.exe")));
-    m_target = std::make_unique<FakeTarget>();
+    m_target = std::make_unique<RecordingTarget>();
     m_mainWindow = std::make_unique<QWidget>();
     m_mainWindow->show();
     m_dialogs = std::make_unique<ScriptedDialogs>();
