@@ -3,9 +3,8 @@
 
 #include "figures.h"
 #include "model_run.h"
-#include "report_text.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -158,37 +157,5 @@ int repeatedRunTests(const Options &options, Checker &c)
     c.check(second.run(options.reporter, {"report.gps", "barber.rpt"}) == 0, "report written again");
     c.check(first.read("barber.rpt") == second.read("barber.rpt"),
             "the two .rpt files are byte for byte the same");
-    return c.failures();
-}
-
-int modelErrorTests(const Options &options, Checker &c)
-{
-    {
-        const ModelRun run = runModel(options, "syntax_error.gps", c);
-        const auto errors = run.results.errors();
-        c.check(run.results.reportCount() == 0, "no report for a model with errors");
-        if (c.check(!errors.empty(), "an ERROR record")) {
-            c.equal(errors.front()->num(1), 5, "ERROR names line 5, where RELESE is");
-            c.check(!errors.front()->text(2).empty(), "ERROR has a message");
-        }
-        c.check(containsText(run.report, "ОШИБКИ МОДЕЛИ") && containsText(run.report, "Строка 5:"),
-                ".rpt shows the error with its line");
-    }
-    {
-        const ModelRun run = runModel(options, "run_error.gps", c);
-        const auto errors = run.results.errors();
-        c.check(run.results.reportCount() == 1, "the first run's report is kept");
-        checkFigures(c, run.results, 1, {{"SAVEVALUE", "RES", SvValue, 25}, {"CLOCK", "", EndTime, 50}});
-        if (c.check(errors.size() == 1, "one ERROR record")) {
-            c.equal(errors.front()->num(1), 6, "ERROR names line 6, the SAVEVALUE dividing by zero");
-            const auto &records = run.results.records();
-            const auto endReport = std::find_if(records.begin(), records.end(), [](const ResultRecord &r) {
-                return r.text(0) == "ENDREPORT";
-            });
-            c.check(endReport != records.end() && &*endReport < errors.front(), "ERROR comes after report 1");
-        }
-        c.check(containsText(run.report, "ОТЧЁТ 1") && containsText(run.report, "Строка 6:"),
-                ".rpt shows report 1 and the run error");
-    }
     return c.failures();
 }

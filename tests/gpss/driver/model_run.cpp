@@ -34,8 +34,8 @@ void checkReportText(Checker &c, const ModelRun &run)
 ModelRun runModelIn(const Sandbox &box, const Options &options, const std::string &model, Checker &checker)
 {
     checker.setContext(model);
-    std::filesystem::copy_file(options.models / model, box.path(model),
-                               std::filesystem::copy_options::overwrite_existing);
+    if (!box.exists(model))
+        std::filesystem::copy_file(options.models / model, box.path(model));
     ModelRun run;
     const auto started = std::chrono::steady_clock::now();
     run.simulatorExit = box.run(options.simulator, {"@" + model});
@@ -63,4 +63,12 @@ ModelRun runModel(const Options &options, const std::string &model, Checker &che
 {
     Sandbox box;
     return runModelIn(box, options, model, checker);
+}
+
+ModelRun runModelText(const Options &options, const std::string &name, const std::string &text,
+                      Checker &checker)
+{
+    Sandbox box;
+    box.write(name, text);
+    return runModelIn(box, options, name, checker);
 }

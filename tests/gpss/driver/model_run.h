@@ -21,3 +21,6 @@ struct ModelRun
 // `model` is a file name under Options::models. Checks that both programs produced their files.
 ModelRun runModel(const Options &options, const std::string &model, Checker &checker);
 ModelRun runModelIn(const Sandbox &box, const Options &options, const std::string &model, Checker &checker);
+// Runs a model given as text, written to `name` in a fresh temporary directory.
+ModelRun runModelText(const Options &options, const std::string &name, const std::string &text,
+                      Checker &checker);
