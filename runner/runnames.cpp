@@ -1,5 +1,7 @@
 #include "runnames.h"
 
+#include <algorithm>
+
 namespace RunNames {
 
 QString filePart(const QString &documentName)

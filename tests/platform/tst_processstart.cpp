@@ -61,6 +61,7 @@ private slots:
     void consoleWhileRunning();
     void abort_data();
     void abort();
+    void applicationKeepsRunning();
 
 private:
     // Runs program from the GPSS directory and calls during() once the console is up.
@@ -304,6 +305,30 @@ void TestProcessStart::abort()
     QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)),
              "the program still runs");
     QVERIFY(m_mainWindow->isVisible());
+}
+
+void TestProcessStart::applicationKeepsRunning()
+{
+    // While the console is up it is the only visible window; its going must not end the application.
+    QVERIFY(FakePrograms::writeScript(file(QStringLiteral("gpsspc.exe")), "sleep 0.2"));
+    QWidget *main = m_mainWindow.get();
+    int result = -1;
+    bool ranOn = false;
+    QTimer::singleShot(0, main, [&] {
+        result = ProcessStart::run(m_dir, QStringLiteral("gpsspc.exe"), {}, main);
+        QTimer::singleShot(300, main, [&] {
+            ranOn = true;
+            QCoreApplication::exit(7);
+        });
+    });
+    QTimer::singleShot(15000, main, [] { QCoreApplication::exit(8); });
+
+    const int exitCode = QCoreApplication::exec();
+
+    QCOMPARE(result, 0);
+    QVERIFY(ranOn);
+    QCOMPARE(exitCode, 7);
+    QVERIFY(main->isVisible());
 }
 
 QTEST_MAIN(TestProcessStart)
