@@ -489,6 +489,8 @@ void Engine::move(Xact *x)
             const std::int64_t t = drawTime(b, x);
             if (t < 0)
                 throw RunError(0, "ADVANCE: отрицательное время задержки " + std::to_string(t));
+            if (t > kMaxClock - clock_)
+                throw RunError(0, "время модели превысило предел " + std::to_string(kMaxClock));
             transit(x, bi);
             x->nextBlock = bi + 1;
             if (t > 0) {

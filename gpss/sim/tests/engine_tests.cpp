@@ -1,4 +1,268 @@
+// Engine tests: small models run in-process; the report.gps records they produce are checked.
+#include "session.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int failures = 0;
+
+void fail(const std::string &test, const std::string &what)
+{
+    ++failures;
+    std::printf("FAIL %s: %s\n", test.c_str(), what.c_str());
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> fields(const std::string &line)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return out;
+        start = tab + 1;
+    }
+}
+
+// Records written with '|' for TAB, to keep the tables readable.
+std::string record(std::string text)
+{
+    for (char &c : text) {
+        if (c == '|')
+            c = '\t';
+    }
+    return text;
+}
+
+bool contains(const std::vector<std::string> &all, const std::string &wanted)
+{
+    for (const std::string &line : all) {
+        if (line == wanted)
+            return true;
+    }
+    return false;
+}
+
+struct ModelCase
+{
+    const char *name;
+    const char *model;
+    std::vector<const char *> records; // lines that must be in report.gps
+};
+
+// Exact figures of deterministic models.
+void deterministicModels()
+{
+    const std::vector<ModelCase> cases = {
+        {"facility, one server",
+         "      GENERATE 10\n      SEIZE CLERK\n      ADVANCE 5\n      RELEASE CLERK\n      TERMINATE 1\n"
+         "      START 100\n",
+         {"CLOCK|0|1005|5|1|0|87999912", "BLOCK|2||SEIZE|100|0|0",
+          "FACILITY|CLERK|100|0.497512|5.000000|1||0|0|0|0"}},
+        {"queue figures and ENTRIES(0)",
+         " GENERATE 10,,,4\n QUEUE LINE\n SEIZE F\n DEPART LINE\n ADVANCE 15\n RELEASE F\n TERMINATE 1\n "
+         "START 4\n",
+         {"CLOCK|0|70|7|1|0|88000000", "QUEUE|LINE|1|0|4|1|0.428571|7.500000|10.000000|0",
+          "FACILITY|F|4|0.857143|15.000000|1||0|0|0|0"}},
+        {"refused transaction waits in GENERATE, next one comes later",
+         " GENERATE 1\n SEIZE F\n ADVANCE 3\n RELEASE F\n TERMINATE 1\n START 3\n",
+         {"CLOCK|0|10|5|1|0|87999912", "BLOCK|1||GENERATE|4|1|0", "BLOCK|2||SEIZE|3|0|0",
+          "FACILITY|F|3|0.900000|3.000000|1||0|0|0|0", "CEC|4|0|8|4|1|2|"}},
+        {"TEST without C waits for the clock",
+         " GENERATE 1,,,10\n ADVANCE\n TEST GE C1,5\n TERMINATE 1\n START 10\n",
+         {"CLOCK|0|10|4|0|0|88000000", "BLOCK|3||TEST|10|0|0"}},
+        {"storage with several units per entry",
+         "DOCK STORAGE 3\n GENERATE 1,,,4\n ENTER DOCK,2\n ADVANCE 10\n LEAVE DOCK,2\n TERMINATE 1\n START "
+         "4\n",
+         {"CLOCK|0|41|5|0|1|88000000", "STORAGE|DOCK|3|3|0|2|8|1|1.951220|0.650407|0|0"}},
+        {"variables: precedence, remainder, truncation",
+         "V1X VARIABLE (7+5)*3/4-10@3\nV2X VARIABLE -2*3+14/4\n GENERATE ,,,1\n SAVEVALUE A,V$V1X\n"
+         " SAVEVALUE B,V$V2X\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|A|0|8", "SAVEVALUE|B|0|-3"}},
+        {"functions: continuous, discrete and list over a parameter",
+         "CF FUNCTION P1,C2\n0,0/10,100\nDF FUNCTION P1,D3\n2,5/4,7/9,11\nLF FUNCTION P1,L3\n1,40/2,50/3,60\n"
+         " GENERATE ,,,1\n ASSIGN 1,3\n SAVEVALUE C,FN$CF\n SAVEVALUE D,FN$DF\n SAVEVALUE L,FN$LF\n "
+         "TERMINATE 1\n"
+         " START 1\n",
+         {"SAVEVALUE|C|0|30", "SAVEVALUE|D|0|7", "SAVEVALUE|L|0|60"}},
+        {"table ranges, mean and deviation",
+         "T TABLE XN1,2,2,3\n GENERATE 1,,,5\n TABULATE T\n TERMINATE 1\n START 5\n",
+         {"TABLE|T|3.000000|1.581139|0|5", "RANGE|T||2|2|40.000000", "RANGE|T|2|4|2|80.000000",
+          "RANGE|T|4||1|100.000000"}},
+        {"INITIAL, SAVEVALUE increments, LOOP and MARK",
+         " INITIAL X$CNT,100\n GENERATE 5,,,5\n ASSIGN 2,3\n MARK 3\nBACK ADVANCE 10\n LOOP 2,BACK\n"
+         " SAVEVALUE CNT+,1\n SAVEVALUE TIME+,MP3\n TERMINATE 1\n START 5\n",
+         {"SAVEVALUE|CNT|0|105", "SAVEVALUE|TIME|0|150", "BLOCK|4|BACK|ADVANCE|15|0|0"}},
+        {"higher priority is served first",
+         " GENERATE ,,,3,1\n SEIZE F\n ADVANCE 10\n RELEASE F\n SAVEVALUE LOW,AC1\n TERMINATE 1\n"
+         " GENERATE ,,,1,9\n SEIZE F\n ADVANCE 10\n RELEASE F\n SAVEVALUE HIGH,AC1\n TERMINATE 1\n START 4\n",
+         {"SAVEVALUE|HIGH|0|10", "SAVEVALUE|LOW|0|40"}},
+        {"GATE and TRANSFER BOTH route around a busy facility",
+         " GENERATE 2,,,6\n GATE NU A,OTHER\n SEIZE A\n ADVANCE 5\n RELEASE A\n TERMINATE 1\n"
+         "OTHER TRANSFER BOTH,,LOST\n SEIZE B\n ADVANCE 5\n RELEASE B\n TERMINATE 1\nLOST TERMINATE 1\n "
+         "START 6\n",
+         {"CLOCK|0|15|12|2|0|88000000", "FACILITY|A|2|0.666667|5.000000|1||0|0|0|0",
+          "FACILITY|B|2|0.666667|5.000000|1||0|0|0|0", "BLOCK|12|LOST|TERMINATE|2|0|0"}},
+        {"COUNT and TRANSFER SBR / P",
+         " GENERATE ,,,1\n SEIZE 2\n SEIZE 3\n COUNT U 1,1,4\n COUNT NU 4,1,4\n TRANSFER SBR,SUB,5\n"
+         " SAVEVALUE BACK,1\n RELEASE 2\n RELEASE 3\n TERMINATE 1\nSUB SAVEVALUE S,P1\n TRANSFER P,5,1\n "
+         "START 1\n",
+         {"SAVEVALUE|S|0|2", "SAVEVALUE|BACK|0|1", "BLOCK|7||SAVEVALUE|1|0|0"}},
+        {"RESET moves the clock origin and keeps transactions",
+         " GENERATE 10\n TERMINATE 1\n START 5\n RESET\n START 5\n",
+         {"CLOCK|0|50|2|0|0|87999912", "CLOCK|50|100|2|0|0|87999912", "BLOCK|2||TERMINATE|5|0|0"}},
+        {"CLEAR starts over; INITIAL after START takes effect",
+         " INITIAL X1,3\n GENERATE 10\n SAVEVALUE 1+,1\n TERMINATE 1\n START 2\n CLEAR\n INITIAL X1,7\n "
+         "START 2\n",
+         {"REPORT|1", "SAVEVALUE|1|0|5", "REPORT|2", "SAVEVALUE|1|0|9"}},
+        {"START NP writes no report",
+         " GENERATE 10\n TERMINATE 1\n START 5,NP\n START 5\n",
+         {"REPORT|1", "CLOCK|0|100|2|0|0|87999912"}},
+        {"line numbers, labels before operations, comments",
+         "10 GENERATE 10,,,2 ; first\n20 DONE TERMINATE 1 leave\n* comment line\n\n30 START 2\n",
+         {"NAME|DONE|2", "BLOCK|2|DONE|TERMINATE|2|0|0"}},
+    };
+    for (const ModelCase &c : cases) {
+        const gpss::SessionResult r = gpss::runModel(c.model, "m.gps");
+        if (r.exitCode != gpss::kExitOk) {
+            fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
+            continue;
+        }
+        const std::vector<std::string> all = lines(r.results);
+        for (const char *wanted : c.records) {
+            if (!contains(all, record(wanted)))
+                fail(c.name, std::string("missing record '") + wanted + "' in\n" + r.results);
+        }
+    }
+}
+
+struct ErrorCase
+{
+    const char *name;
+    const char *model;
+    int exitCode;
+    int line;
+    const char *message; // part of the message
+};
+
+void errors()
+{
+    const std::vector<ErrorCase> cases = {
+        {"unknown operation", " GENERATE 1\n GENERAT 5\n TERMINATE 1\n START 1\n", 1, 2,
+         "неизвестная операция 'GENERAT'"},
+        {"undefined label", " GENERATE 1\n TRANSFER ,NOWHERE\n START 1\n", 1, 2,
+         "метка 'NOWHERE' не определена"},
+        {"label twice", "A GENERATE 1\nA TERMINATE 1\n START 1\n", 1, 2,
+         "метка 'A' уже определена в строке 1"},
+        {"undefined storage", " GENERATE 1\n ENTER LINE\n TERMINATE 1\n START 1\n", 1, 2,
+         "хранилище 'LINE' не определено"},
+        {"undefined name as value", " GENERATE 1\n ASSIGN 1,NOBODY\n TERMINATE 1\n START 1\n", 1, 2,
+         "имя 'NOBODY' не определено"},
+        {"number too large", " GENERATE 99999999999\n TERMINATE 1\n START 1\n", 1, 1, "слишком велико"},
+        {"function short of points", "F FUNCTION RN1,C4\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n", 1,
+         1, "прочитано точек 2 из 4"},
+        {"bad function point", "F FUNCTION RN1,C2\n0,0/x,1\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 2,
+         "неверная точка функции"},
+        {"unbalanced expression", "V VARIABLE (P1+2\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
+         "не хватает ')'"},
+        {"no START", " GENERATE 1\n TERMINATE 1\n", 1, 0, "нет оператора START"},
+        {"empty file", "", 1, 0, "нет оператора START"},
+        {"division by zero", "V VARIABLE 5/(P1-P1)\n GENERATE 1\n ASSIGN 1,V$V\n TERMINATE 1\n START 1\n", 2,
+         3, "деление на ноль"},
+        {"release by another transaction", " GENERATE 1\n RELEASE 1\n TERMINATE 1\n START 1\n", 2, 2,
+         "RELEASE: прибор '1' свободен"},
+        {"clock overflow", " GENERATE 2000000000,,,1\n ADVANCE 2000000000\n TERMINATE 1\n START 1\n", 2, 2,
+         "время модели превысило предел"},
+        {"transaction limit", " GENERATE 1\n ADVANCE 2000000\n TERMINATE 1\n START 1\n", 2, 1,
+         "превышен предел числа транзакций (1000000)"},
+        {"falls off the last block", " GENERATE 1\n ASSIGN 1,2\n START 1\n", 2, 2, "вышла за последний блок"},
+        {"deadlock", " GENERATE ,,,1\n TEST E 1,2\n TERMINATE 1\n START 1\n", 2, 0,
+         "список будущих событий пуст"},
+        {"endless loop at one time", " GENERATE ,,,1\nL ASSIGN 1+,1\n TRANSFER ,L\n START 1\n", 2, 2,
+         "бесконечный цикл"},
+    };
+    for (const ErrorCase &c : cases) {
+        const gpss::SessionResult r = gpss::runModel(c.model, "e.gps");
+        if (r.exitCode != c.exitCode)
+            fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
+        bool found = false;
+        for (const std::string &line : lines(r.results)) {
+            const std::vector<std::string> f = fields(line);
+            if (f.size() == 3 && f[0] == "ERROR" && f[1] == std::to_string(c.line) &&
+                f[2].find(c.message) != std::string::npos)
+                found = true;
+        }
+        if (!found)
+            fail(c.name, std::string("no ERROR at line ") + std::to_string(c.line) + " with '" + c.message +
+                             "' in\n" + r.results);
+        if (lines(r.results).back().rfind("END\t", 0) != 0)
+            fail(c.name, "results not closed by END");
+    }
+}
+
+const char *kMm1 = "XPDIS FUNCTION RN1,C24\n"
+                   "0,0/.1,.104/.2,.222/.3,.355/.4,.509/.5,.69/.6,.915/.7,1.2\n"
+                   ".75,1.38/.8,1.6/.84,1.83/.88,2.12/.9,2.3/.92,2.52/.94,2.81/.95,2.99\n"
+                   ".96,3.2/.97,3.5/.98,3.9/.99,4.6/.995,5.3/.998,6.2/.999,7/.9998,8\n"
+                   " GENERATE 100,FN$XPDIS\n QUEUE LINE\n SEIZE CLERK\n DEPART LINE\n ADVANCE 80,FN$XPDIS\n"
+                   " RELEASE CLERK\n TERMINATE 1\n START 20000\n";
+
+std::string withoutEndLine(const std::string &text)
+{
+    return text.substr(0, text.rfind("END\t"));
+}
+
+// The same model gives the same results; the figures obey the report's identities.
+void stochasticModel()
+{
+    const gpss::SessionResult first = gpss::runModel(kMm1, "mm1.gps");
+    const gpss::SessionResult second = gpss::runModel(kMm1, "mm1.gps");
+    if (withoutEndLine(first.results) != withoutEndLine(second.results))
+        fail("repeatable", "two runs differ");
+    double endTime = 0;
+    for (const std::string &line : lines(first.results)) {
+        const std::vector<std::string> f = fields(line);
+        if (f[0] == "CLOCK")
+            endTime = std::stod(f[2]) - std::stod(f[1]);
+        if (f[0] == "QUEUE") {
+            const double entries = std::stod(f[4]), zero = std::stod(f[5]), aveTime = std::stod(f[7]);
+            const double aveNonzero = std::stod(f[8]);
+            if (std::fabs(aveNonzero - aveTime * entries / (entries - zero)) > 1e-3)
+                fail("queue identity", line);
+        }
+        if (f[0] == "FACILITY") {
+            const double entries = std::stod(f[2]), util = std::stod(f[3]), aveTime = std::stod(f[4]);
+            if (std::fabs(util * endTime - entries * aveTime) > 1e-6 * endTime + 1e-3)
+                fail("facility identity", line);
+            if (util < 0.75 || util > 0.85)
+                fail("utilisation near 0.8", line);
+        }
+    }
+}
+
+} // namespace
+
 int main()
 {
-    return 0;
+    deterministicModels();
+    errors();
+    stochasticModel();
+    if (failures == 0)
+        std::printf("all engine tests passed\n");
+    return failures == 0 ? 0 : 1;
 }
