@@ -16,14 +16,17 @@ constexpr std::array<char16_t, 64> kUpperHalf = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
 };
 
-char16_t toChar(unsigned char b)
+// The character of every byte, for decoding at memory speed.
+struct DecodeTable
 {
-    if (b < 0x80)
-        return b;
-    if (b >= 0xC0)
-        return char16_t(0x0410 + (b - 0xC0));
-    return kUpperHalf[b - 0x80];
-}
+    char16_t chars[256];
+    constexpr DecodeTable() : chars()
+    {
+        for (int b = 0; b < 256; ++b)
+            chars[b] = b < 0x80 ? char16_t(b) : b >= 0xC0 ? char16_t(0x0410 + (b - 0xC0)) : kUpperHalf[b - 0x80];
+    }
+};
+constexpr DecodeTable kDecode;
 
 // Byte of a character, or -1 when the code page has none.
 int toByte(char16_t c)
@@ -46,11 +49,15 @@ namespace Cp1251 {
 QString decode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (char b : bytes)
-        *out++ = QChar(toChar(static_cast<unsigned char>(b)));
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = kDecode.chars[in[i]];
     return text;
 }
+
+char16_t charOf(unsigned char byte) { return kDecode.chars[byte]; }
 
 qsizetype firstUnencodable(QStringView text)
 {

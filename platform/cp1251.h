@@ -10,6 +10,7 @@
 namespace Cp1251 {
 
 QString decode(QByteArrayView bytes);
+char16_t charOf(unsigned char byte);
 
 // Index of the first character that the code page can't hold, or -1.
 qsizetype firstUnencodable(QStringView text);

@@ -7,26 +7,83 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Decodes code page 1251 into a document text, turning CR LF, CR and LF into '\n'; fed chunk by
+// chunk, so a CR at the end of one chunk and an LF at the start of the next make one break.
+class Decoder
+{
+public:
+    explicit Decoder(qsizetype expected) : m_text(expected, Qt::Uninitialized) { adviseLargeBuffer(); }
+
+    void feed(QByteArrayView bytes)
+    {
+        if (m_used + bytes.size() > m_text.size()) {
+            m_text.resize(m_used + bytes.size());
+            adviseLargeBuffer();
+        }
+        char16_t *const begin = reinterpret_cast<char16_t *>(m_text.data());
+        char16_t *out = begin + m_used;
+        const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+        const auto *end = in + bytes.size();
+        if (m_afterCr && in != end && *in == '\n')
+            ++in;
+        m_afterCr = false;
+        while (in != end) {
+            const unsigned char b = *in++;
+            if (b == '\r') {
+                *out++ = u'\n';
+                if (in == end)
+                    m_afterCr = true;
+                else if (*in == '\n')
+                    ++in;
+            } else {
+                *out++ = Cp1251::charOf(b);
+            }
+        }
+        m_used = out - begin;
+    }
+
+    QString take()
+    {
+        m_text.truncate(m_used);
+        return std::move(m_text);
+    }
+
+private:
+    // A report can be tens of megabytes: ask for huge pages, which spares the kernel most of the page
+    // faults of filling the buffer.
+    void adviseLargeBuffer()
+    {
+#ifdef Q_OS_LINUX
+        constexpr uintptr_t page = 4096;
+        const auto first = reinterpret_cast<uintptr_t>(m_text.data());
+        const auto last = first + uintptr_t(m_text.size()) * sizeof(QChar);
+        const uintptr_t from = (first + page - 1) & ~(page - 1);
+        const uintptr_t to = last & ~(page - 1);
+        if (to > from + (2u << 20))
+            madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#endif
+    }
+
+    QString m_text;
+    qsizetype m_used = 0;
+    bool m_afterCr = false;
+};
+
+} // namespace
+
 namespace TextFile {
 
 QString fromBytes(QByteArrayView bytes)
 {
-    QString text = Cp1251::decode(bytes);
-    // Normalise in place: CR LF -> '\n', lone CR -> '\n'.
-    QChar *begin = text.data();
-    QChar *out = begin;
-    const QChar *end = begin + text.size();
-    for (const QChar *in = begin; in != end; ++in) {
-        if (*in == u'\r') {
-            *out++ = u'\n';
-            if (in + 1 != end && in[1] == u'\n')
-                ++in;
-        } else {
-            *out++ = *in;
-        }
-    }
-    text.truncate(out - begin);
-    return text;
+    Decoder decoder(bytes.size());
+    decoder.feed(bytes);
+    return decoder.take();
 }
 
 QByteArray toBytes(QStringView text)
@@ -60,10 +117,18 @@ QString read(const QString &path)
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file %1").arg(path));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("Cannot open file %1").arg(path));
-    return fromBytes(bytes);
+    // Read in chunks straight into the text: no second copy of a large file in memory.
+    Decoder decoder(file.size());
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n < 0)
+            throw AppError(QStringLiteral("Cannot open file %1").arg(path));
+        if (n == 0)
+            break;
+        decoder.feed(QByteArrayView(chunk.constData(), n));
+    }
+    return decoder.take();
 }
 
 void write(const QString &path, QStringView text)

@@ -1,6 +1,6 @@
 #include "apperror.h"
 #include "editunit.h"
-#include "fakehost_helpers.h"
+#include "fakehost.h"
 #include "richedit.h"
 #include "scripteddialogs.h"
 #include "testsettings.h"

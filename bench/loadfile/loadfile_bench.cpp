@@ -1,0 +1,85 @@
+// bench_loadfile MODE FILE: loads FILE into a document window and prints what it cost, one figure a line:
+//   load_ms (wall), load_cpu_ms (processor time), peak_rss_kb (the whole process), keystroke_ms (a key typed at the end of the text).
+// MODE "ours" runs TEditForm::LoadFile; MODE "bare" decodes the file first, outside the measure,
+// and times only QPlainTextEdit::setPlainText of that text.
+#include "editunit.h"
+#include "fakehost.h"
+#include "richedit.h"
+#include "textfile.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+// Processor time of the process, kernel time included (page faults count): steadier than the wall
+// clock on a machine that is busy with other work.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+long peakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double typeOneKey(QPlainTextEdit *edit)
+{
+    edit->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+    edit->viewport()->repaint();
+    QApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bench_loadfile ours|bare FILE\n");
+        return 2;
+    }
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    FakeHost host;
+    TEditForm *editor = host.create();
+    QApplication::processEvents();
+
+    QElapsedTimer timer;
+    double cpuStart = 0;
+    if (mode == QLatin1String("ours")) {
+        cpuStart = cpuMs();
+        timer.start();
+        editor->LoadFile(path);
+    } else {
+        const QString text = TextFile::read(path);
+        cpuStart = cpuMs();
+        timer.start();
+        editor->REdit()->setPlainText(text);
+    }
+    const double loadMs = timer.nsecsElapsed() / 1e6;
+    const double loadCpuMs = cpuMs() - cpuStart;
+    QApplication::processEvents();
+    const double keyMs = typeOneKey(editor->REdit());
+    std::printf("load_ms %.1f\nload_cpu_ms %.1f\npeak_rss_kb %ld\nkeystroke_ms %.2f\nchars %lld\n", loadMs, loadCpuMs, peakRssKb(), keyMs,
+                static_cast<long long>(editor->REdit()->document()->characterCount()));
+    return 0;
+}

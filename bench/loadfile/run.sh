@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Opening a 50 MB report: TEditForm::LoadFile (read, decode, line breaks, setPlainText) against a bare
+# QPlainTextEdit::setPlainText of the same, already decoded text, each in a process of its own, best of
+# three, alternating. Normally started by bench/run.sh, which builds in Release.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=${ZELVAR_TOP:-$(cd "$here/../.." && pwd)}
+build=${ZELVAR_BUILD:-$top/build-bench}
+bin="$build/bench/loadfile/bench_loadfile"
+export QT_QPA_PLATFORM=offscreen
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+/usr/bin/python3 "$here/make_report.py" "$work/big.rpt" 50
+echo "report: $(du -m "$work/big.rpt" | cut -f1) MB"
+
+best() { sort -n | head -n 1; }
+for mode in ours bare; do : >"$work/$mode.txt"; done
+for run in 1 2 3; do
+  for mode in ours bare; do
+    "$bin" "$mode" "$work/big.rpt" >"$work/$mode.$run" 2>/dev/null
+    cat "$work/$mode.$run" >>"$work/$mode.txt"
+    echo "run $run $mode: $(tr '\n' ' ' <"$work/$mode.$run")"
+  done
+done
+field() { awk -v k="$2" '$1 == k { print $2 }' "$work/$1.txt" | best; }
+ours_ms=$(field ours load_ms)
+bare_ms=$(field bare load_ms)
+ours_cpu=$(field ours load_cpu_ms)
+bare_cpu=$(field bare load_cpu_ms)
+ours_kb=$(field ours peak_rss_kb)
+bare_kb=$(field bare peak_rss_kb)
+key_ms=$(awk '$1 == "keystroke_ms" { print $2 }' "$work/ours.txt" | sort -n | tail -n 1)
+echo "LoadFile ${ours_ms} ms (${ours_cpu} ms processor), bare setPlainText ${bare_ms} ms (${bare_cpu} ms processor); peak ${ours_kb} kB against ${bare_kb} kB;" \
+     "slowest keystroke after the load ${key_ms} ms"
+# The ratio is taken on processor time, which other work on the machine disturbs least; the wall
+# clock ratio is shown beside it.
+awk -v o="$ours_ms" -v b="$bare_ms" 'BEGIN { printf "wall clock ratio %.2f\n", o / b }'
+awk -v o="$ours_cpu" -v b="$bare_cpu" 'BEGIN { printf "figure loadfile_ratio %.2f x\n", o / b }'
+awk -v k="$ours_kb" 'BEGIN { printf "figure loadfile_peak_mb %.0f MB\n", k / 1024 }'
