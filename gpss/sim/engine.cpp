@@ -5,13 +5,15 @@
 #include <limits>
 #include <string>
 
+// The helpers of the block loop are forced inline: call overhead is a large share of a block's cost.
+#if defined(__GNUC__) || defined(__clang__)
+#define GPSS_HOT inline __attribute__((always_inline))
+#else
+#define GPSS_HOT inline
+#endif
+
 namespace gpss {
 namespace {
-
-bool fecLater(const std::int64_t ta, std::uint64_t sa, const std::int64_t tb, std::uint64_t sb)
-{
-    return ta > tb || (ta == tb && sa > sb);
-}
 
 // Integer arithmetic of VARIABLE expressions with overflow checks.
 bool addOverflows(std::int64_t a, std::int64_t b, std::int64_t &r)
@@ -79,7 +81,7 @@ inline std::size_t segmentOf(const Function &f, double arg)
 
 } // namespace
 
-Engine::Engine(Model &model) : model_(model)
+Engine::Engine(Model &model) : model_(model), blocks_(model.blocks.data())
 {
     pool_.setParameterCount(model.parameterCount);
     for (int i = 0; i < kRandomStreams; ++i)
@@ -129,10 +131,10 @@ bool Engine::scan()
         } catch (const RunError &e) {
             if (e.line() != 0)
                 throw;
-            const Block &b = model_.blocks[static_cast<std::size_t>(x->nextBlock)];
+            const Block &b = blocks_[x->nextBlock];
             int line = b.line;
             if (b.type == BlockType::OffEnd && x->current >= 0)
-                line = model_.blocks[static_cast<std::size_t>(x->current)].line;
+                line = blocks_[x->current].line;
             throw RunError(line, e.what());
         }
         if (terminationsLeft_ <= 0)
@@ -152,15 +154,12 @@ void Engine::advanceClock()
         throw RunError(0, "модель остановилась: список будущих событий пуст, а число завершений не исчерпано "
                           "(все транзакции ждут или их нет)");
     }
-    auto later = [](const FecEntry &a, const FecEntry &b) { return fecLater(a.time, a.seq, b.time, b.seq); };
     const std::int64_t time = fec_.front().time;
     if (time != clock_)
         eventsAtClock_ = events_;
     clock_ = time;
     while (!fec_.empty() && fec_.front().time == time) {
-        std::pop_heap(fec_.begin(), fec_.end(), later);
-        Xact *x = fec_.back().xact;
-        fec_.pop_back();
+        Xact *x = popFuture();
         x->seq = ++cecSeq_;
         cecInsert(x);
     }
@@ -268,7 +267,7 @@ void Engine::setInitial(std::int32_t savevalue, std::int64_t value)
 
 void Engine::scheduleCreation(std::int32_t block, bool first)
 {
-    Block &g = model_.blocks[static_cast<std::size_t>(block)];
+    Block &g = blocks_[block];
     try {
         if (g.d.present() && g.generated >= value(g.d, nullptr))
             return;
@@ -300,7 +299,7 @@ void Engine::leaveGenerate(std::int32_t block)
 
 // ---- Chains ------------------------------------------------------------------------------------
 
-void Engine::cecInsert(Xact *x)
+GPSS_HOT void Engine::cecInsert(Xact *x)
 {
     x->place = XactPlace::Current;
     Xact *after = cecTail_;
@@ -319,7 +318,7 @@ void Engine::cecInsert(Xact *x)
         cecHead_ = x;
 }
 
-void Engine::cecRemove(Xact *x)
+GPSS_HOT void Engine::cecRemove(Xact *x)
 {
     if (x->prev)
         x->prev->next = x->next;
@@ -343,16 +342,50 @@ void Engine::refuseOnCec(Xact *x)
     }
 }
 
-void Engine::toFuture(Xact *x, std::int64_t time)
+// The FEC is a binary heap on (time, order of entry), sifted by hand: it is on the hot path.
+GPSS_HOT void Engine::toFuture(Xact *x, std::int64_t time)
 {
     if (time > kMaxClock)
         throw RunError(0, "время модели превысило предел " + std::to_string(kMaxClock));
     x->place = XactPlace::Future;
     x->time = time;
-    fec_.push_back({time, ++fecSeq_, x});
-    std::push_heap(fec_.begin(), fec_.end(), [](const FecEntry &a, const FecEntry &b) {
-        return fecLater(a.time, a.seq, b.time, b.seq);
-    });
+    const FecEntry entry{time, ++fecSeq_, x};
+    std::size_t hole = fec_.size();
+    fec_.push_back(entry);
+    FecEntry *heap = fec_.data();
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!fecBefore(entry, heap[parent]))
+            break;
+        heap[hole] = heap[parent];
+        hole = parent;
+    }
+    heap[hole] = entry;
+}
+
+GPSS_HOT Xact *Engine::popFuture()
+{
+    FecEntry *heap = fec_.data();
+    Xact *top = heap[0].xact;
+    const FecEntry last = heap[fec_.size() - 1];
+    fec_.pop_back();
+    const std::size_t size = fec_.size();
+    if (size == 0)
+        return top;
+    std::size_t hole = 0;
+    for (;;) {
+        std::size_t child = 2 * hole + 1;
+        if (child >= size)
+            break;
+        if (child + 1 < size && fecBefore(heap[child + 1], heap[child]))
+            ++child;
+        if (!fecBefore(heap[child], last))
+            break;
+        heap[hole] = heap[child];
+        hole = child;
+    }
+    heap[hole] = last;
+    return top;
 }
 
 template <typename Entity> void Engine::delayInsert(Entity &e, Xact *x)
@@ -387,7 +420,7 @@ template <typename Entity> void Engine::delayRemove(Entity &e, Xact *x)
     --e.delayCount;
 }
 
-void Engine::wakeFacility(Facility &f)
+GPSS_HOT void Engine::wakeFacility(Facility &f)
 {
     Xact *w = f.delayHead;
     delayRemove(f, w);
@@ -463,12 +496,12 @@ void Engine::move(Xact *x)
     }
     for (;;) {
         const std::int32_t bi = x->nextBlock;
-        const Block &b = model_.blocks[static_cast<std::size_t>(bi)];
+        const Block &b = blocks_[bi];
         switch (b.type) {
         case BlockType::Generate: {
             if (x->current >= 0)
                 throw RunError(0, "транзакция не может войти в блок GENERATE");
-            Block &g = model_.blocks[static_cast<std::size_t>(bi)];
+            Block &g = blocks_[bi];
             ++g.entries;
             ++g.current;
             ++events_;
@@ -480,7 +513,7 @@ void Engine::move(Xact *x)
         case BlockType::Terminate: {
             const std::int64_t count = b.a.present() ? value(b.a, x) : 0;
             transit(x, bi);
-            --model_.blocks[static_cast<std::size_t>(bi)].current;
+            --blocks_[bi].current;
             destroy(x);
             terminationsLeft_ -= count;
             return;
@@ -671,7 +704,7 @@ void Engine::updateStorage(Storage &s, std::int64_t delta)
     s.min = std::min(s.min, s.used);
 }
 
-void Engine::doQueue(std::int32_t qi, std::int64_t units, Xact *x)
+GPSS_HOT void Engine::doQueue(std::int32_t qi, std::int64_t units, Xact *x)
 {
     if (units < 0)
         throw RunError(0, "QUEUE: отрицательное число единиц " + std::to_string(units));
@@ -681,12 +714,22 @@ void Engine::doQueue(std::int32_t qi, std::int64_t units, Xact *x)
     q.contents += units;
     q.entries += units;
     q.max = std::max(q.max, q.contents);
+    if (x->queue == qi) {
+        x->queueUnits += units;
+        return;
+    }
     for (std::int32_t m = x->queues; m >= 0; m = memberships_[static_cast<std::size_t>(m)].next) {
         QueueMembership &member = memberships_[static_cast<std::size_t>(m)];
         if (member.queue == qi) {
             member.units += units;
             return;
         }
+    }
+    if (x->queue < 0) {
+        x->queue = qi;
+        x->queueSince = clock_;
+        x->queueUnits = units;
+        return;
     }
     std::int32_t m = freeMembership_;
     if (m >= 0) {
@@ -699,7 +742,7 @@ void Engine::doQueue(std::int32_t qi, std::int64_t units, Xact *x)
     x->queues = m;
 }
 
-void Engine::doDepart(std::int32_t qi, std::int64_t units, Xact *x)
+GPSS_HOT void Engine::doDepart(std::int32_t qi, std::int64_t units, Xact *x)
 {
     Queue &q = model_.queues.items[static_cast<std::size_t>(qi)];
     if (units < 0 || units > q.contents) {
@@ -709,6 +752,14 @@ void Engine::doDepart(std::int32_t qi, std::int64_t units, Xact *x)
     q.integral += q.contents * (clock_ - q.lastChange);
     q.lastChange = clock_;
     q.contents -= units;
+    if (x->queue == qi) {
+        if (x->queueSince == clock_)
+            q.zeroEntries += std::min(units, x->queueUnits);
+        x->queueUnits -= units;
+        if (x->queueUnits <= 0)
+            x->queue = -1;
+        return;
+    }
     std::int32_t *link = &x->queues;
     while (*link >= 0) {
         QueueMembership &member = memberships_[static_cast<std::size_t>(*link)];
@@ -892,7 +943,7 @@ std::int32_t Engine::locationToBlock(std::int64_t location) const
 
 bool Engine::canEnter(Xact *x, std::int32_t bi)
 {
-    const Block &b = model_.blocks[static_cast<std::size_t>(bi)];
+    const Block &b = blocks_[bi];
     switch (b.type) {
     case BlockType::Seize:
         return model_.facilities.items[static_cast<std::size_t>(facilityOf(b, x))].owner == 0;
@@ -1003,19 +1054,6 @@ std::int32_t Engine::tableAt(const Block &b, Xact *x)
 
 // ---- Values ------------------------------------------------------------------------------------
 
-std::int64_t Engine::value(const Operand &op, Xact *x)
-{
-    switch (op.kind) {
-    case Operand::Kind::None:
-        return 0;
-    case Operand::Kind::Constant:
-        return op.value;
-    case Operand::Kind::Attribute:
-        break;
-    }
-    return attribute(op.family, op.index, x);
-}
-
 std::int64_t &Engine::parameter(Xact *x, std::int64_t number)
 {
     if (!x)
@@ -1027,10 +1065,10 @@ std::int64_t &Engine::parameter(Xact *x, std::int64_t number)
     return x->params[number - 1];
 }
 
-std::int64_t Engine::drawTime(const Block &b, Xact *x)
+GPSS_HOT std::int64_t Engine::drawTime(const Block &b, Xact *x)
 {
     const std::int64_t mean = value(b.a, x);
-    if (b.fnModifier)
+    if (b.fnModifier) [[likely]]
         return truncateToInteger(static_cast<double>(mean) * functionValue(b.b.index, x));
     if (!b.b.present())
         return mean;
@@ -1045,9 +1083,29 @@ std::int64_t Engine::drawTime(const Block &b, Xact *x)
     return mean - spread + k;
 }
 
-double Engine::functionValue(std::int32_t index, Xact *x)
+GPSS_HOT double Engine::functionValue(std::int32_t index, Xact *x)
 {
     const Function &f = model_.functions.items[static_cast<std::size_t>(index)];
+    if (!f.randomGrid.empty()) [[likely]] {
+        // The common case, a continuous function of RNj: the segment is found from the raw number
+        // in integer arithmetic while the fraction is being computed.
+        const std::uint32_t raw = streams_[static_cast<std::size_t>(f.argument.index)].nextRaw();
+        const double arg = static_cast<double>(raw) * RandomStream::kInverseModulus;
+        const std::size_t last = f.x.size() - 1;
+        if (arg <= f.x[0])
+            return f.y[0];
+        if (arg >= f.x[last])
+            return f.y[last];
+        std::size_t i = static_cast<std::size_t>(f.randomGrid[raw >> (31 - kRandomGridBits)]);
+        while (f.x[i + 1] <= arg)
+            ++i;
+        return f.y[i] + f.slope[i] * (arg - f.x[i]);
+    }
+    return generalFunctionValue(f, x);
+}
+
+double Engine::generalFunctionValue(const Function &f, Xact *x)
+{
     const double arg = f.randomArgument ? streams_[static_cast<std::size_t>(f.argument.index)].nextFraction()
                                         : static_cast<double>(value(f.argument, x));
     const std::size_t n = f.x.size();

@@ -65,16 +65,16 @@ private:
     // Block bookkeeping: x leaves its block and enters block b.
     void transit(Xact *x, std::int32_t b)
     {
-        Block &from = model_.blocks[static_cast<std::size_t>(x->current)];
+        Block &from = blocks_[x->current];
         --from.current;
-        Block &to = model_.blocks[static_cast<std::size_t>(b)];
+        Block &to = blocks_[b];
         ++to.entries;
         ++to.current;
         x->current = b;
         if (++events_ >= nextCheck_)
             periodicCheck();
         if (from.type == BlockType::Generate)
-            leaveGenerate(static_cast<std::int32_t>(&from - model_.blocks.data()));
+            leaveGenerate(static_cast<std::int32_t>(&from - blocks_));
     }
     void periodicCheck();
 
@@ -83,6 +83,11 @@ private:
     void cecRemove(Xact *x);
     void refuseOnCec(Xact *x);
     void toFuture(Xact *x, std::int64_t time);
+    static bool fecBefore(const FecEntry &a, const FecEntry &b)
+    {
+        return a.time < b.time || (a.time == b.time && a.seq < b.seq);
+    }
+    Xact *popFuture();
     template <typename Entity> void delayInsert(Entity &e, Xact *x);
     template <typename Entity> void delayRemove(Entity &e, Xact *x);
     void wakeFacility(Facility &f);
@@ -90,9 +95,15 @@ private:
     void destroy(Xact *x);
 
     // Values.
-    std::int64_t value(const Operand &op, Xact *x);
+    std::int64_t value(const Operand &op, Xact *x)
+    {
+        if (op.kind == Operand::Kind::Constant)
+            return op.value;
+        return op.kind == Operand::Kind::None ? 0 : attribute(op.family, op.index, x);
+    }
     std::int64_t attribute(Family family, std::int32_t index, Xact *x);
     double functionValue(std::int32_t index, Xact *x);
+    double generalFunctionValue(const Function &f, Xact *x);
     std::int64_t variableValue(std::int32_t index, Xact *x);
     std::int64_t &parameter(Xact *x, std::int64_t number);
     std::int64_t drawTime(const Block &b, Xact *x);
@@ -140,6 +151,7 @@ private:
     void updateStorage(Storage &s, std::int64_t delta);
 
     Model &model_;
+    Block *blocks_; // model_.blocks, which never changes size while running
     XactPool pool_;
     std::vector<QueueMembership> memberships_;
     std::int32_t freeMembership_ = -1;

@@ -185,7 +185,12 @@ struct Function
     // before x[0] + k / gridScale.
     std::vector<std::int32_t> grid;
     double gridScale = 0;
+    // For a random argument: randomGrid[k] is the last point with x <= k / kRandomGridCells, so the
+    // cell comes straight from the raw random number.
+    std::vector<std::int32_t> randomGrid;
 };
+
+constexpr int kRandomGridBits = 12;
 
 struct ExprNode
 {

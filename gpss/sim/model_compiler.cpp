@@ -389,6 +389,21 @@ private:
         }
         if (f.type != 'L' && f.x.back() > f.x.front())
             buildGrid(f);
+        if (f.type == 'C' && f.randomArgument)
+            buildRandomGrid(f);
+    }
+
+    static void buildRandomGrid(Function &f)
+    {
+        const std::size_t cells = std::size_t{1} << kRandomGridBits;
+        f.randomGrid.resize(cells);
+        std::size_t i = 0;
+        for (std::size_t k = 0; k < cells; ++k) {
+            const double at = static_cast<double>(k) / static_cast<double>(cells);
+            while (i + 2 < f.x.size() && f.x[i + 1] <= at)
+                ++i;
+            f.randomGrid[k] = static_cast<std::int32_t>(i);
+        }
     }
 
     static void buildGrid(Function &f)

@@ -76,10 +76,9 @@ void ResultsWriter::addReport(const Engine &engine)
         storages += st.line != 0 ? 1 : 0;
 
     record({"REPORT", integer(++reports_)});
-    record(
-        {"CLOCK", integer(s.start), integer(s.clock), integer(blockCount),
-         integer(static_cast<std::int64_t>(m.facilities.items.size())), integer(storages),
-         integer((kMaxTransactions - engine.liveTransactions()) * static_cast<std::int64_t>(sizeof(Xact)))});
+    record({"CLOCK", integer(s.start), integer(s.clock), integer(blockCount),
+            integer(static_cast<std::int64_t>(m.facilities.items.size())), integer(storages),
+            integer(kMaxTransactions - engine.liveTransactions())});
     for (const auto &[name, value] : m.names)
         record({"NAME", name, integer(value)});
 

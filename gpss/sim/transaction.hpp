@@ -32,7 +32,10 @@ struct Xact
     std::int32_t priority = 0;
     std::int32_t current = -1; // block index it is in; -1 before it enters the model
     std::int32_t nextBlock = 0;
-    std::int32_t queues = -1; // first QueueMembership
+    std::int32_t queue = -1; // the queue it is in, held here without a list node (the usual case)
+    std::int64_t queueSince = 0;
+    std::int64_t queueUnits = 0;
+    std::int32_t queues = -1; // first QueueMembership for any further queues
     std::int32_t chain = -1;  // facility or storage whose delay chain holds it
     XactPlace place = XactPlace::Free;
     bool blocked = false; // refused while on the CEC; retried at every scan

@@ -72,24 +72,24 @@ void deterministicModels()
         {"facility, one server",
          "      GENERATE 10\n      SEIZE CLERK\n      ADVANCE 5\n      RELEASE CLERK\n      TERMINATE 1\n"
          "      START 100\n",
-         {"CLOCK|0|1005|5|1|0|87999912", "BLOCK|2||SEIZE|100|0|0",
+         {"CLOCK|0|1005|5|1|0|999999", "BLOCK|2||SEIZE|100|0|0",
           "FACILITY|CLERK|100|0.497512|5.000000|1||0|0|0|0"}},
         {"queue figures and ENTRIES(0)",
          " GENERATE 10,,,4\n QUEUE LINE\n SEIZE F\n DEPART LINE\n ADVANCE 15\n RELEASE F\n TERMINATE 1\n "
          "START 4\n",
-         {"CLOCK|0|70|7|1|0|88000000", "QUEUE|LINE|1|0|4|1|0.428571|7.500000|10.000000|0",
+         {"CLOCK|0|70|7|1|0|1000000", "QUEUE|LINE|1|0|4|1|0.428571|7.500000|10.000000|0",
           "FACILITY|F|4|0.857143|15.000000|1||0|0|0|0"}},
         {"refused transaction waits in GENERATE, next one comes later",
          " GENERATE 1\n SEIZE F\n ADVANCE 3\n RELEASE F\n TERMINATE 1\n START 3\n",
-         {"CLOCK|0|10|5|1|0|87999912", "BLOCK|1||GENERATE|4|1|0", "BLOCK|2||SEIZE|3|0|0",
+         {"CLOCK|0|10|5|1|0|999999", "BLOCK|1||GENERATE|4|1|0", "BLOCK|2||SEIZE|3|0|0",
           "FACILITY|F|3|0.900000|3.000000|1||0|0|0|0", "CEC|4|0|8|4|1|2|"}},
         {"TEST without C waits for the clock",
          " GENERATE 1,,,10\n ADVANCE\n TEST GE C1,5\n TERMINATE 1\n START 10\n",
-         {"CLOCK|0|10|4|0|0|88000000", "BLOCK|3||TEST|10|0|0"}},
+         {"CLOCK|0|10|4|0|0|1000000", "BLOCK|3||TEST|10|0|0"}},
         {"storage with several units per entry",
          "DOCK STORAGE 3\n GENERATE 1,,,4\n ENTER DOCK,2\n ADVANCE 10\n LEAVE DOCK,2\n TERMINATE 1\n START "
          "4\n",
-         {"CLOCK|0|41|5|0|1|88000000", "STORAGE|DOCK|3|3|0|2|8|1|1.951220|0.650407|0|0"}},
+         {"CLOCK|0|41|5|0|1|1000000", "STORAGE|DOCK|3|3|0|2|8|1|1.951220|0.650407|0|0"}},
         {"variables: precedence, remainder, truncation",
          "V1X VARIABLE (7+5)*3/4-10@3\nV2X VARIABLE -2*3+14/4\n GENERATE ,,,1\n SAVEVALUE A,V$V1X\n"
          " SAVEVALUE B,V$V2X\n TERMINATE 1\n START 1\n",
@@ -116,7 +116,7 @@ void deterministicModels()
          " GENERATE 2,,,6\n GATE NU A,OTHER\n SEIZE A\n ADVANCE 5\n RELEASE A\n TERMINATE 1\n"
          "OTHER TRANSFER BOTH,,LOST\n SEIZE B\n ADVANCE 5\n RELEASE B\n TERMINATE 1\nLOST TERMINATE 1\n "
          "START 6\n",
-         {"CLOCK|0|15|12|2|0|88000000", "FACILITY|A|2|0.666667|5.000000|1||0|0|0|0",
+         {"CLOCK|0|15|12|2|0|1000000", "FACILITY|A|2|0.666667|5.000000|1||0|0|0|0",
           "FACILITY|B|2|0.666667|5.000000|1||0|0|0|0", "BLOCK|12|LOST|TERMINATE|2|0|0"}},
         {"COUNT and TRANSFER SBR / P",
          " GENERATE ,,,1\n SEIZE 2\n SEIZE 3\n COUNT U 1,1,4\n COUNT NU 4,1,4\n TRANSFER SBR,SUB,5\n"
@@ -125,14 +125,14 @@ void deterministicModels()
          {"SAVEVALUE|S|0|2", "SAVEVALUE|BACK|0|1", "BLOCK|7||SAVEVALUE|1|0|0"}},
         {"RESET moves the clock origin and keeps transactions",
          " GENERATE 10\n TERMINATE 1\n START 5\n RESET\n START 5\n",
-         {"CLOCK|0|50|2|0|0|87999912", "CLOCK|50|100|2|0|0|87999912", "BLOCK|2||TERMINATE|5|0|0"}},
+         {"CLOCK|0|50|2|0|0|999999", "CLOCK|50|100|2|0|0|999999", "BLOCK|2||TERMINATE|5|0|0"}},
         {"CLEAR starts over; INITIAL after START takes effect",
          " INITIAL X1,3\n GENERATE 10\n SAVEVALUE 1+,1\n TERMINATE 1\n START 2\n CLEAR\n INITIAL X1,7\n "
          "START 2\n",
          {"REPORT|1", "SAVEVALUE|1|0|5", "REPORT|2", "SAVEVALUE|1|0|9"}},
         {"START NP writes no report",
          " GENERATE 10\n TERMINATE 1\n START 5,NP\n START 5\n",
-         {"REPORT|1", "CLOCK|0|100|2|0|0|87999912"}},
+         {"REPORT|1", "CLOCK|0|100|2|0|0|999999"}},
         {"line numbers, labels before operations, comments",
          "10 GENERATE 10,,,2 ; first\n20 DONE TERMINATE 1 leave\n* comment line\n\n30 START 2\n",
          {"NAME|DONE|2", "BLOCK|2|DONE|TERMINATE|2|0|0"}},
