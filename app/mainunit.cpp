@@ -25,7 +25,8 @@ namespace {
 const QString kOpenFilter = QStringLiteral("Модели (*.gps);;Отчеты (*.rpt)");
 }
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_hlpGrid(new QTableWidget(110, 2, this))
+TMainForm::TMainForm(QWidget *parent)
+    : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_hlpGrid(new QTableWidget(110, 2, this))
 {
     setWindowTitle(QStringLiteral("Zelvar"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/zelvar.png")));
@@ -56,7 +57,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(
 }
 
 // The MDI area outlives the menu bar's layout while the window is torn down.
-TMainForm::~TMainForm() { disconnect(m_mdi, nullptr, this, nullptr); }
+TMainForm::~TMainForm()
+{
+    disconnect(m_mdi, nullptr, this, nullptr);
+}
 
 void TMainForm::createMenus()
 {
@@ -70,7 +74,8 @@ void TMainForm::createMenus()
     File1 = new QMenu(QStringLiteral("&Файл"), this);
     File1->setObjectName(QStringLiteral("File1"));
     add(File1, "New1", QStringLiteral("&Новый"), QKeySequence(Qt::CTRL | Qt::Key_N), &TMainForm::New1Click);
-    add(File1, "Open1", QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::Open1Click);
+    add(File1, "Open1", QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+        &TMainForm::Open1Click);
     File1->addSeparator()->setObjectName(QStringLiteral("N2"));
     add(File1, "Exit1", QStringLiteral("В&ыход"), QKeySequence(Qt::ALT | Qt::Key_F4), &TMainForm::Exit1Click);
     Help1 = new QMenu(QStringLiteral("&?"), this);
@@ -118,9 +123,15 @@ void TMainForm::readConfiguration()
     Help::setHelpFile(store.readString(QStringLiteral("ZVHelpDir")));
 }
 
-QString TMainForm::statusText(int panel) const { return m_panels[panel]->text(); }
+QString TMainForm::statusText(int panel) const
+{
+    return m_panels[panel]->text();
+}
 
-void TMainForm::setStatusText(int panel, const QString &text) { m_panels[panel]->setText(text); }
+void TMainForm::setStatusText(int panel, const QString &text)
+{
+    m_panels[panel]->setText(text);
+}
 
 QMdiSubWindow *TMainForm::addEditor(TEditForm *editor)
 {
@@ -203,9 +214,15 @@ void TMainForm::Open1Click()
     createEditor()->LoadFile(answer.path);
 }
 
-void TMainForm::Exit1Click() { close(); }
+void TMainForm::Exit1Click()
+{
+    close();
+}
 
-void TMainForm::Contents1Click() { Help::showFinder(this); }
+void TMainForm::Contents1Click()
+{
+    Help::showFinder(this);
+}
 
 void TMainForm::About1Click()
 {
@@ -213,8 +230,14 @@ void TMainForm::About1Click()
     box.exec();
 }
 
-void TMainForm::tileChildren() { m_mdi->tileSubWindows(); }
-void TMainForm::cascadeChildren() { m_mdi->cascadeSubWindows(); }
+void TMainForm::tileChildren()
+{
+    m_mdi->tileSubWindows();
+}
+void TMainForm::cascadeChildren()
+{
+    m_mdi->cascadeSubWindows();
+}
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {

@@ -2,8 +2,8 @@
 
 #include "apperror.h"
 #include "dialogs.h"
-#include "errorguard.h"
 #include "editunit.h"
+#include "errorguard.h"
 #include "mainunit.h"
 
 bool openStartupFile(TMainForm &mainForm, const QStringList &arguments)

@@ -57,7 +57,8 @@ QString filePartOf(const QString &path)
 
 } // namespace
 
-TEditForm::TEditForm(EditorHost *host, QWidget *parent) : QWidget(parent), m_host(host), m_edit(new RichEdit(this))
+TEditForm::TEditForm(EditorHost *host, QWidget *parent)
+    : QWidget(parent), m_host(host), m_edit(new RichEdit(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
@@ -106,20 +107,27 @@ void TEditForm::createActions()
         std::function<void()> handler;
     };
     const Spec specs[] = {
-        {"New1", QStringLiteral("&Новый"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_host->New1Click(); }},
+        {"New1", QStringLiteral("&Новый"), QKeySequence(Qt::CTRL | Qt::Key_N),
+         [this] { m_host->New1Click(); }},
         {"Open1", QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O),
          [this] { m_host->Open1Click(); }},
         {"Close1", QStringLiteral("&Закрыть"), QKeySequence(Qt::ALT | Qt::Key_F4), [this] { Close1Click(); }},
         {"Save1", QStringLiteral("&Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save1Click(); }},
         {"SaveAs1", QStringLiteral("Сохранить &как..."), {}, [this] { SaveAs1Click(); }},
-        {"Print1", QStringLiteral("&Печать..."), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Print1Click(); }},
+        {"Print1", QStringLiteral("&Печать..."), QKeySequence(Qt::CTRL | Qt::Key_P),
+         [this] { Print1Click(); }},
         {"PrintSetup1", QStringLiteral("Настройка пе&чати..."), {}, [this] { PrintSetup1Click(); }},
         {"Exit1", QStringLiteral("В&ыход"), {}, [this] { m_host->Exit1Click(); }},
-        {"Undo1", QStringLiteral("&Отменить"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { editShortcut(QKeySequence::Undo); }},
-        {"Cut1", QStringLiteral("&Вырезать"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { editShortcut(QKeySequence::Cut); }},
-        {"Copy1", QStringLiteral("&Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { editShortcut(QKeySequence::Copy); }},
-        {"Paste1", QStringLiteral("Вст&авить"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { editShortcut(QKeySequence::Paste); }},
-        {"SelAll", QStringLiteral("В&ыделить всё"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { editShortcut(QKeySequence::SelectAll); }},
+        {"Undo1", QStringLiteral("&Отменить"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+         [this] { editShortcut(QKeySequence::Undo); }},
+        {"Cut1", QStringLiteral("&Вырезать"), QKeySequence(Qt::CTRL | Qt::Key_X),
+         [this] { editShortcut(QKeySequence::Cut); }},
+        {"Copy1", QStringLiteral("&Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C),
+         [this] { editShortcut(QKeySequence::Copy); }},
+        {"Paste1", QStringLiteral("Вст&авить"), QKeySequence(Qt::CTRL | Qt::Key_V),
+         [this] { editShortcut(QKeySequence::Paste); }},
+        {"SelAll", QStringLiteral("В&ыделить всё"), QKeySequence(Qt::CTRL | Qt::Key_A),
+         [this] { editShortcut(QKeySequence::SelectAll); }},
         {"Find1", QStringLiteral("&Найти..."), {}, [] {}},
         {"Replace1", QStringLiteral("&Заменить..."), {}, [] {}},
         {"Functions", QStringLiteral("&Мастер функций..."), {}, [] {}},
@@ -129,7 +137,8 @@ void TEditForm::createActions()
         {"Contents1", QStringLiteral("&Содержание"), {}, [this] { m_host->Contents1Click(); }},
         {"About1", QStringLiteral("&О программе..."), {}, [this] { m_host->About1Click(); }},
         // The pop-up menu's own items.
-        {"PpMnuHelp", QStringLiteral("&Поиск справки..."), QKeySequence(Qt::Key_F1), [this] { PpMnuHelpClick(); }},
+        {"PpMnuHelp", QStringLiteral("&Поиск справки..."), QKeySequence(Qt::Key_F1),
+         [this] { PpMnuHelpClick(); }},
         {"PpDesign", QStringLiteral("&Моделирование"), {}, [this] { Start1Click(); }},
         {"PpmnuCut", QStringLiteral("&Вырезать"), {}, [this] { Cut1Click(); }},
         {"PpMnuCopy", QStringLiteral("&Копировать"), {}, [this] { Copy1Click(); }},
@@ -177,30 +186,41 @@ void TEditForm::createMenus()
         return m;
     };
     File1 = menu("File1", QStringLiteral("&Файл"),
-                 {QStringLiteral("New1"), QStringLiteral("Open1"), QStringLiteral("Close1"), QStringLiteral("Save1"),
-                  QStringLiteral("SaveAs1"), QStringLiteral("-"), QStringLiteral("Print1"),
-                  QStringLiteral("PrintSetup1"), QStringLiteral("-"), QStringLiteral("Exit1")});
+                 {QStringLiteral("New1"), QStringLiteral("Open1"), QStringLiteral("Close1"),
+                  QStringLiteral("Save1"), QStringLiteral("SaveAs1"), QStringLiteral("-"),
+                  QStringLiteral("Print1"), QStringLiteral("PrintSetup1"), QStringLiteral("-"),
+                  QStringLiteral("Exit1")});
     Edit1 = menu("Edit1", QStringLiteral("&Правка"),
-                 {QStringLiteral("Undo1"), QStringLiteral("-"), QStringLiteral("Cut1"), QStringLiteral("Copy1"),
-                  QStringLiteral("Paste1"), QStringLiteral("SelAll"), QStringLiteral("-"), QStringLiteral("Find1"),
-                  QStringLiteral("Replace1")});
+                 {QStringLiteral("Undo1"), QStringLiteral("-"), QStringLiteral("Cut1"),
+                  QStringLiteral("Copy1"), QStringLiteral("Paste1"), QStringLiteral("SelAll"),
+                  QStringLiteral("-"), QStringLiteral("Find1"), QStringLiteral("Replace1")});
     Objects = menu("Objects", QStringLiteral("Объе&кты"), {QStringLiteral("Functions")});
     Design1 = menu("Design1", QStringLiteral("&Моделирование"), {QStringLiteral("Start1")});
     Window1 = menu("Window1", QStringLiteral("&Окно"), {QStringLiteral("Tile1"), QStringLiteral("Cascade1")});
     Help1 = menu("Help1", QStringLiteral("&?"), {QStringLiteral("Contents1"), QStringLiteral("About1")});
     PpMnu = menu("PpMnu", QString(),
-                 {QStringLiteral("PpMnuHelp"), QStringLiteral("-"), QStringLiteral("PpDesign"), QStringLiteral("-"),
-                  QStringLiteral("PpmnuCut"), QStringLiteral("PpMnuCopy"), QStringLiteral("PpMnuIns"),
-                  QStringLiteral("-"), QStringLiteral("PpFind"), QStringLiteral("PpReplace")});
+                 {QStringLiteral("PpMnuHelp"), QStringLiteral("-"), QStringLiteral("PpDesign"),
+                  QStringLiteral("-"), QStringLiteral("PpmnuCut"), QStringLiteral("PpMnuCopy"),
+                  QStringLiteral("PpMnuIns"), QStringLiteral("-"), QStringLiteral("PpFind"),
+                  QStringLiteral("PpReplace")});
     connect(Edit1, &QMenu::aboutToShow, this, guarded([this] { Edit1Click(); }));
     connect(PpMnu, &QMenu::aboutToShow, this, guarded([this] { Edit1Click(); }));
 }
 
-QList<QMenu *> TEditForm::menus() const { return {File1, Edit1, Objects, Design1, Window1, Help1}; }
+QList<QMenu *> TEditForm::menus() const
+{
+    return {File1, Edit1, Objects, Design1, Window1, Help1};
+}
 
-bool TEditForm::isModified() const { return m_edit->document()->isModified(); }
+bool TEditForm::isModified() const
+{
+    return m_edit->document()->isModified();
+}
 
-void TEditForm::adopt(QMdiSubWindow *owned) { m_owned.append(owned); }
+void TEditForm::adopt(QMdiSubWindow *owned)
+{
+    m_owned.append(owned);
+}
 
 void TEditForm::LoadFile(const QString &path, const QString &caption)
 {
@@ -266,9 +286,10 @@ bool TEditForm::FormCloseQuery()
 {
     if (!isModified())
         return true;
-    const auto answer = Dialogs::confirm(
-        this, QStringLiteral("Файл ") + QFileInfo(FFileName).fileName() + QStringLiteral(" был изменен.\rСохранить?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer = Dialogs::confirm(this,
+                                         QStringLiteral("Файл ") + QFileInfo(FFileName).fileName() +
+                                             QStringLiteral(" был изменен.\rСохранить?"),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
         Save1Click();
         // A cancelled Save As, like a failed save, keeps the window and its text.
@@ -297,7 +318,10 @@ void TEditForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TEditForm::FormClose() { ClearStatus(); }
+void TEditForm::FormClose()
+{
+    ClearStatus();
+}
 
 void TEditForm::Close1Click()
 {
@@ -324,11 +348,23 @@ void TEditForm::Print1Click()
         throw AppError(QStringLiteral("Printer error"));
 }
 
-void TEditForm::PrintSetup1Click() { Dialogs::provider().printerSetup(this, &sharedPrinter()); }
+void TEditForm::PrintSetup1Click()
+{
+    Dialogs::provider().printerSetup(this, &sharedPrinter());
+}
 
-void TEditForm::Undo1Click() { m_edit->undo(); }
-void TEditForm::Cut1Click() { m_edit->cut(); }
-void TEditForm::Copy1Click() { m_edit->copy(); }
+void TEditForm::Undo1Click()
+{
+    m_edit->undo();
+}
+void TEditForm::Cut1Click()
+{
+    m_edit->cut();
+}
+void TEditForm::Copy1Click()
+{
+    m_edit->copy();
+}
 
 void TEditForm::Paste1Click()
 {
@@ -336,7 +372,10 @@ void TEditForm::Paste1Click()
     showCaret();
 }
 
-void TEditForm::SelAllClick() { m_edit->selectAll(); }
+void TEditForm::SelAllClick()
+{
+    m_edit->selectAll();
+}
 
 void TEditForm::Edit1Click()
 {
@@ -380,7 +419,10 @@ void TEditForm::editShortcut(int standardKey)
     }
 }
 
-void TEditForm::showPopup(const QPoint &position) { PpMnu->exec(m_edit->viewport()->mapToGlobal(position)); }
+void TEditForm::showPopup(const QPoint &position)
+{
+    PpMnu->exec(m_edit->viewport()->mapToGlobal(position));
+}
 
 void TEditForm::REditChange()
 {
@@ -413,12 +455,24 @@ void TEditForm::Start1Click()
     StartRun(*this, m_host->gpssPath(), m_host->mainWindow());
 }
 
-void TEditForm::Tile1Click() { m_host->tileChildren(); }
-void TEditForm::Cascade1Click() { m_host->cascadeChildren(); }
+void TEditForm::Tile1Click()
+{
+    m_host->tileChildren();
+}
+void TEditForm::Cascade1Click()
+{
+    m_host->cascadeChildren();
+}
 
-void TEditForm::PpMnuHelpClick() { Help::showFinder(m_host->mainWindow()); }
+void TEditForm::PpMnuHelpClick()
+{
+    Help::showFinder(m_host->mainWindow());
+}
 
-QString TEditForm::modelText() const { return m_edit->rawText(); }
+QString TEditForm::modelText() const
+{
+    return m_edit->rawText();
+}
 
 void TEditForm::openReport(const QString &fullPath, const QString &caption)
 {

@@ -27,13 +27,15 @@ QString RichEdit::rawText() const
 
 bool RichEdit::editingKey(QKeyEvent *event, QKeySequence::StandardKey *key)
 {
-    static const QKeySequence::StandardKey keys[] = {QKeySequence::Undo, QKeySequence::Cut, QKeySequence::Copy,
-                                                     QKeySequence::Paste, QKeySequence::SelectAll};
+    static const QKeySequence::StandardKey keys[] = {QKeySequence::Undo, QKeySequence::Cut,
+                                                     QKeySequence::Copy, QKeySequence::Paste,
+                                                     QKeySequence::SelectAll};
     const QKeyCombination pressed = event->keyCombination();
     for (QKeySequence::StandardKey k : keys) {
         // Only the Ctrl+letter forms: Shift+Del, Ctrl+Ins and the like stay the control's own.
         for (const QKeySequence &seq : QKeySequence::keyBindings(k)) {
-            if (seq.count() == 1 && seq[0] == pressed && (pressed.keyboardModifiers() == Qt::ControlModifier)) {
+            if (seq.count() == 1 && seq[0] == pressed &&
+                (pressed.keyboardModifiers() == Qt::ControlModifier)) {
                 *key = k;
                 return true;
             }

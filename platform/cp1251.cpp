@@ -23,7 +23,9 @@ struct DecodeTable
     constexpr DecodeTable() : chars()
     {
         for (int b = 0; b < 256; ++b)
-            chars[b] = b < 0x80 ? char16_t(b) : b >= 0xC0 ? char16_t(0x0410 + (b - 0xC0)) : kUpperHalf[b - 0x80];
+            chars[b] = b < 0x80    ? char16_t(b)
+                       : b >= 0xC0 ? char16_t(0x0410 + (b - 0xC0))
+                                   : kUpperHalf[b - 0x80];
     }
 };
 constexpr DecodeTable kDecode;
@@ -57,7 +59,10 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
-char16_t charOf(unsigned char byte) { return kDecode.chars[byte]; }
+char16_t charOf(unsigned char byte)
+{
+    return kDecode.chars[byte];
+}
 
 qsizetype firstUnencodable(QStringView text)
 {

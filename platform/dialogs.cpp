@@ -67,16 +67,23 @@ Provider *current = &qtProvider;
 
 } // namespace
 
-Provider &provider() { return *current; }
+Provider &provider()
+{
+    return *current;
+}
 
-void setProvider(Provider *p) { current = p ? p : &qtProvider; }
+void setProvider(Provider *p)
+{
+    current = p ? p : &qtProvider;
+}
 
 void error(QWidget *parent, const QString &text)
 {
     provider().message(parent, {QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok});
 }
 
-QMessageBox::StandardButton confirm(QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton confirm(QWidget *parent, const QString &text,
+                                    QMessageBox::StandardButtons buttons)
 {
     return provider().message(parent, {QMessageBox::Question, QStringLiteral("Confirm"), text, buttons});
 }

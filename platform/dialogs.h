@@ -20,8 +20,8 @@ struct Message
 
 struct FileRequest
 {
-    QString title;     // empty: the dialog's own default title
-    QString filter;    // Qt form: "Модели (*.gps);;Отчеты (*.rpt)"
+    QString title;  // empty: the dialog's own default title
+    QString filter; // Qt form: "Модели (*.gps);;Отчеты (*.rpt)"
     QString selectedFilter;
     QString directory; // empty: the platform's default folder
     QString fileName;  // proposed file name, no folder
@@ -51,10 +51,10 @@ Provider &provider();
 void setProvider(Provider *provider);
 
 // The message kinds of the workbench.
-void error(QWidget *parent, const QString &text);                   // "Error", one OK button
+void error(QWidget *parent, const QString &text); // "Error", one OK button
 QMessageBox::StandardButton confirm(QWidget *parent, const QString &text,
                                     QMessageBox::StandardButtons buttons); // "Confirm"
-void notice(QWidget *parent, const QString &text);                  // captioned with the title
+void notice(QWidget *parent, const QString &text);                         // captioned with the title
 
 // Turns the "\r" line breaks of the workbench's texts into what a Qt label shows.
 QString displayText(const QString &text);

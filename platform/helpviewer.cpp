@@ -23,12 +23,27 @@ void send(QWidget *caller, Command command, int data, QPoint position = {})
 
 } // namespace
 
-void setHelpFile(const QString &path) { file = path; }
-QString helpFile() { return file; }
-void setBackend(Backend *backend) { current = backend ? backend : &silentBackend; }
+void setHelpFile(const QString &path)
+{
+    file = path;
+}
+QString helpFile()
+{
+    return file;
+}
+void setBackend(Backend *backend)
+{
+    current = backend ? backend : &silentBackend;
+}
 
-void showContext(QWidget *caller, int context) { send(caller, Context, context); }
-void showFinder(QWidget *caller) { send(caller, Finder, 0); }
+void showContext(QWidget *caller, int context)
+{
+    send(caller, Context, context);
+}
+void showFinder(QWidget *caller)
+{
+    send(caller, Finder, 0);
+}
 
 void showPopup(QWidget *caller, int context, QPoint screenPosition)
 {

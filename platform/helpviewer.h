@@ -10,7 +10,13 @@ class QWidget;
 namespace Help {
 
 // Commands as the help file understands them.
-enum Command { Context = 1, ContextPopup = 8, Finder = 11, SetPopupPos = 13 };
+enum Command
+{
+    Context = 1,
+    ContextPopup = 8,
+    Finder = 11,
+    SetPopupPos = 13
+};
 
 class Backend
 {

@@ -3,9 +3,9 @@
 #include "apperror.h"
 
 SettingsStore::SettingsStore()
-    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvar"), QStringLiteral("1.0"))
-{
-}
+    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvar"),
+                 QStringLiteral("1.0"))
+{}
 
 QString SettingsStore::readString(const QString &name) const
 {

@@ -1,5 +1,6 @@
 // bench_loadfile MODE FILE: loads FILE into a document window and prints what it cost, one figure a line:
-//   load_ms (wall), load_cpu_ms (processor time), peak_rss_kb (the whole process), keystroke_ms (a key typed at the end of the text).
+//   load_ms (wall), load_cpu_ms (processor time), peak_rss_kb (the whole process), keystroke_ms (a key typed
+//   at the end of the text).
 // MODE "ours" runs TEditForm::LoadFile; MODE "bare" decodes the file first, outside the measure,
 // and times only QPlainTextEdit::setPlainText of that text.
 #include "editunit.h"
@@ -79,7 +80,8 @@ int main(int argc, char *argv[])
     const double loadCpuMs = cpuMs() - cpuStart;
     QApplication::processEvents();
     const double keyMs = typeOneKey(editor->REdit());
-    std::printf("load_ms %.1f\nload_cpu_ms %.1f\npeak_rss_kb %ld\nkeystroke_ms %.2f\nchars %lld\n", loadMs, loadCpuMs, peakRssKb(), keyMs,
+    std::printf("load_ms %.1f\nload_cpu_ms %.1f\npeak_rss_kb %ld\nkeystroke_ms %.2f\nchars %lld\n", loadMs,
+                loadCpuMs, peakRssKb(), keyMs,
                 static_cast<long long>(editor->REdit()->document()->characterCount()));
     return 0;
 }

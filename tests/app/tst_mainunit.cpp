@@ -46,7 +46,10 @@ QStringList barTitles(TMainForm &form)
     return list;
 }
 
-void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 class HelpRecorder : public Help::Backend
 {
@@ -144,7 +147,8 @@ private slots:
 
     void configurationErrorSkipsTheRestOfStartUp()
     {
-        TestSettings::store().setValue(QStringLiteral("gpsspath"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+        TestSettings::store().setValue(QStringLiteral("gpsspath"),
+                                       QStringList{QStringLiteral("a"), QStringLiteral("b")});
         ScriptedDialogs dialogs;
         // No full stop after a quote: "'" sorts before ".".
         dialogs.message(QStringLiteral("Invalid data type for 'gpsspath'"));

@@ -79,15 +79,22 @@ private slots:
         QStringList titles;
         for (QMenu *menu : editor->menus())
             titles << menu->title();
-        QCOMPARE(titles, (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Правка"), QStringLiteral("Объе&кты"),
-                                      QStringLiteral("&Моделирование"), QStringLiteral("&Окно"), QStringLiteral("&?")}));
+        QCOMPARE(titles, (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Правка"),
+                                      QStringLiteral("Объе&кты"), QStringLiteral("&Моделирование"),
+                                      QStringLiteral("&Окно"), QStringLiteral("&?")}));
         const QList<QPair<QString, QString>> shortcuts = {
-            {QStringLiteral("New1"), QStringLiteral("Ctrl+N")},    {QStringLiteral("Open1"), QStringLiteral("Ctrl+O")},
-            {QStringLiteral("Close1"), QStringLiteral("Alt+F4")},  {QStringLiteral("Save1"), QStringLiteral("Ctrl+S")},
-            {QStringLiteral("Print1"), QStringLiteral("Ctrl+P")},  {QStringLiteral("Undo1"), QStringLiteral("Ctrl+Z")},
-            {QStringLiteral("Cut1"), QStringLiteral("Ctrl+X")},    {QStringLiteral("Copy1"), QStringLiteral("Ctrl+C")},
-            {QStringLiteral("Paste1"), QStringLiteral("Ctrl+V")},  {QStringLiteral("SelAll"), QStringLiteral("Ctrl+A")},
-            {QStringLiteral("Start1"), QStringLiteral("Ctrl+F9")}, {QStringLiteral("PpMnuHelp"), QStringLiteral("F1")},
+            {QStringLiteral("New1"), QStringLiteral("Ctrl+N")},
+            {QStringLiteral("Open1"), QStringLiteral("Ctrl+O")},
+            {QStringLiteral("Close1"), QStringLiteral("Alt+F4")},
+            {QStringLiteral("Save1"), QStringLiteral("Ctrl+S")},
+            {QStringLiteral("Print1"), QStringLiteral("Ctrl+P")},
+            {QStringLiteral("Undo1"), QStringLiteral("Ctrl+Z")},
+            {QStringLiteral("Cut1"), QStringLiteral("Ctrl+X")},
+            {QStringLiteral("Copy1"), QStringLiteral("Ctrl+C")},
+            {QStringLiteral("Paste1"), QStringLiteral("Ctrl+V")},
+            {QStringLiteral("SelAll"), QStringLiteral("Ctrl+A")},
+            {QStringLiteral("Start1"), QStringLiteral("Ctrl+F9")},
+            {QStringLiteral("PpMnuHelp"), QStringLiteral("F1")},
             {QStringLiteral("SaveAs1"), QString()},
         };
         for (const auto &[name, keys] : shortcuts)
@@ -294,7 +301,8 @@ private slots:
         QVERIFY(editor->isModified());
         QCOMPARE(host.panels[1], QStringLiteral("Изменён"));
         // Asked to close, it still offers to save.
-        dialogs.message(QStringLiteral("Файл ") + QFileInfo(path).fileName() + QStringLiteral(" был изменен.\rСохранить?"),
+        dialogs.message(QStringLiteral("Файл ") + QFileInfo(path).fileName() +
+                            QStringLiteral(" был изменен.\rСохранить?"),
                         QMessageBox::Cancel);
         QPointer<TEditForm> guard(editor);
         QVERIFY(!editor->FormCloseQuery());
@@ -322,11 +330,12 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("wide.gps"));
         ScriptedDialogs dialogs;
-        dialogs.saveFile(path).message(QStringLiteral(
-            "Строка 2, столбец 3: символ U+4E2D нельзя записать в кодировке Windows-1251. Файл не сохранён."));
+        dialogs.saveFile(path).message(QStringLiteral("Строка 2, столбец 3: символ U+4E2D нельзя записать в "
+                                                      "кодировке Windows-1251. Файл не сохранён."));
         FakeHost host;
         TEditForm *editor = host.create();
-        editor->REdit()->insertPlainText(QStringLiteral("Модель €\nab") + QChar(0x4E2D) + QStringLiteral("cd"));
+        editor->REdit()->insertPlainText(QStringLiteral("Модель €\nab") + QChar(0x4E2D) +
+                                         QStringLiteral("cd"));
         editor->action(QStringLiteral("Save1"))->trigger();
         VERIFY_DIALOGS(dialogs);
         QVERIFY(!QFile::exists(path));
@@ -517,7 +526,8 @@ private slots:
         VERIFY_DIALOGS(dialogs);
         const QByteArray bytes = readBytes(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
-        QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ") >= 2 ||
+        QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ") >=
+                    2 ||
                 bytes.count("/Page") > 2);
     }
 

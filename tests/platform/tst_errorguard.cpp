@@ -15,13 +15,20 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Cannot open file a.gps" << "Cannot open file a.gps.";
-        QTest::newRow("cyrillic") << "Файл не сохранён" << "Файл не сохранён.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("quote") << "Invalid data type for 'gpsspath'" << "Invalid data type for 'gpsspath'";
-        QTest::newRow("exclamation") << "Нет модели!!!" << "Нет модели!!!";
-        QTest::newRow("slash") << "path/" << "path/.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Cannot open file a.gps"
+                                << "Cannot open file a.gps.";
+        QTest::newRow("cyrillic") << "Файл не сохранён"
+                                  << "Файл не сохранён.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("quote") << "Invalid data type for 'gpsspath'"
+                               << "Invalid data type for 'gpsspath'";
+        QTest::newRow("exclamation") << "Нет модели!!!"
+                                     << "Нет модели!!!";
+        QTest::newRow("slash") << "path/"
+                               << "path/.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void fullStopRule()
@@ -53,9 +60,9 @@ private slots:
         QObject sender;
         int calls = 0;
         QObject::connect(&sender, &QObject::objectNameChanged, &sender, guarded([&calls] {
-                             ++calls;
-                             throw AppError(QStringLiteral("from a slot"));
-                         }));
+            ++calls;
+            throw AppError(QStringLiteral("from a slot"));
+        }));
         sender.setObjectName(QStringLiteral("x"));
         QCOMPARE(calls, 1);
         VERIFY_DIALOGS(dialogs);

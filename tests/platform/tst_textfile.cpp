@@ -67,12 +67,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("first line") << QStringLiteral("a\u4E2Db")
-                                    << "Строка 1, столбец 2: символ U+4E2D нельзя записать в кодировке Windows-1251. "
-                                       "Файл не сохранён";
+        QTest::newRow("first line")
+            << QStringLiteral("a\u4E2Db")
+            << "Строка 1, столбец 2: символ U+4E2D нельзя записать в кодировке Windows-1251. "
+               "Файл не сохранён";
         QTest::newRow("third line, first column")
-            << QStringLiteral("x\ny\n\u2028") << "Строка 3, столбец 1: символ U+2028 нельзя записать в кодировке "
-                                                 "Windows-1251. Файл не сохранён";
+            << QStringLiteral("x\ny\n\u2028")
+            << "Строка 3, столбец 1: символ U+2028 нельзя записать в кодировке "
+               "Windows-1251. Файл не сохранён";
     }
 
     void unencodableCharacterIsNamedByLineAndColumn()
@@ -128,7 +130,8 @@ private slots:
             TextFile::write(path, QStringLiteral("text"));
             QFAIL("write did not fail");
         } catch (const AppError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file ") + path), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file ") + path),
+                     qPrintable(e.message()));
         }
         try {
             TextFile::read(path);

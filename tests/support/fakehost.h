@@ -13,7 +13,11 @@
 class FakeHost : public EditorHost
 {
 public:
-    FakeHost() { area.resize(800, 600); area.show(); }
+    FakeHost()
+    {
+        area.resize(800, 600);
+        area.show();
+    }
     // Windows go without being asked, as when the main window has agreed to close.
     ~FakeHost() override { qDeleteAll(area.subWindowList()); }
 

@@ -19,8 +19,14 @@ const char *kindName(ScriptedDialogs::Kind kind)
 }
 } // namespace
 
-ScriptedDialogs::ScriptedDialogs() { Dialogs::setProvider(this); }
-ScriptedDialogs::~ScriptedDialogs() { Dialogs::setProvider(nullptr); }
+ScriptedDialogs::ScriptedDialogs()
+{
+    Dialogs::setProvider(this);
+}
+ScriptedDialogs::~ScriptedDialogs()
+{
+    Dialogs::setProvider(nullptr);
+}
 
 ScriptedDialogs &ScriptedDialogs::message(const QString &text, QMessageBox::StandardButton answer)
 {

@@ -13,13 +13,20 @@
 class ScriptedDialogs final : public Dialogs::Provider
 {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Print, PrinterSetup };
+    enum class Kind
+    {
+        Message,
+        OpenFile,
+        SaveFile,
+        Print,
+        PrinterSetup
+    };
 
     struct Seen
     {
         Kind kind;
-        Dialogs::Message message;      // for messages
-        Dialogs::FileRequest request;  // for file dialogs
+        Dialogs::Message message;     // for messages
+        Dialogs::FileRequest request; // for file dialogs
     };
 
     ScriptedDialogs();
