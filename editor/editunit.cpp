@@ -6,6 +6,7 @@
 #include "errorguard.h"
 #include "gpssrun.h"
 #include "helpviewer.h"
+#include "pathparts.h"
 #include "richedit.h"
 #include "textfile.h"
 
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -31,28 +31,6 @@ QPrinter &sharedPrinter()
 {
     static QPrinter printer;
     return printer;
-}
-
-// The extension of a path: from its last "." on, unless a folder separator or drive colon follows it.
-QString extensionOf(const QString &path)
-{
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0)
-        return {};
-    const QStringView rest = QStringView(path).mid(dot);
-    if (rest.contains(u'/') || rest.contains(u'\\') || rest.contains(u':'))
-        return {};
-    return rest.toString();
-}
-
-// The file part of a path: what follows its last folder separator or drive colon.
-QString filePartOf(const QString &path)
-{
-    qsizetype cut = path.lastIndexOf(u'/');
-#ifdef Q_OS_WIN
-    cut = std::max({cut, path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
-#endif
-    return path.mid(cut + 1);
 }
 
 } // namespace
@@ -227,7 +205,7 @@ void TEditForm::LoadFile(const QString &path, const QString &caption)
     FLoading = true;
     FFileName = path;
     setWindowTitle(caption.isEmpty() ? path : caption);
-    SetModelMode(extensionOf(path).toLower() == QLatin1String(".gps"));
+    SetModelMode(PathParts::extension(path).toLower() == QLatin1String(".gps"));
     const QString text = TextFile::read(path);
     m_edit->setPlainText(text);
     // Loading raises its own change notifications; none of them is an edit.
@@ -266,7 +244,7 @@ void TEditForm::SaveAs1Click()
     const Dialogs::FileAnswer answer = Dialogs::provider().saveFile(this, request);
     if (!answer.accepted)
         return;
-    m_lastSaveName = filePartOf(answer.path);
+    m_lastSaveName = PathParts::filePart(answer.path);
     setWindowTitle(answer.path);
     FFileName = answer.path;
     m_host->setUntitled(false);
@@ -287,7 +265,7 @@ bool TEditForm::FormCloseQuery()
     if (!isModified())
         return true;
     const auto answer = Dialogs::confirm(this,
-                                         QStringLiteral("Файл ") + QFileInfo(FFileName).fileName() +
+                                         QStringLiteral("Файл ") + PathParts::filePart(FFileName) +
                                              QStringLiteral(" был изменен.\rСохранить?"),
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {

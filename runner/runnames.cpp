@@ -1,16 +1,12 @@
 #include "runnames.h"
 
-#include <algorithm>
+#include "pathparts.h"
 
 namespace RunNames {
 
 QString filePart(const QString &documentName)
 {
-    qsizetype cut = documentName.lastIndexOf(u'/');
-#ifdef Q_OS_WIN
-    cut = std::max({cut, documentName.lastIndexOf(u'\\'), documentName.lastIndexOf(u':')});
-#endif
-    return documentName.mid(cut + 1);
+    return PathParts::filePart(documentName);
 }
 
 QString tempCopyName(const QString &documentName)
