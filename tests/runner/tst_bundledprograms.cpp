@@ -15,11 +15,36 @@ class TestBundledPrograms : public QObject
     Q_OBJECT
 
 private slots:
+    void modelToReport_data();
     void modelToReport();
 };
 
+void TestBundledPrograms::modelToReport_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("reportHas");
+    QTest::newRow("a bank") << QStringLiteral("* касса банка\n"
+                                              "         GENERATE  10,5\n"
+                                              "         SEIZE     KASSA\n"
+                                              "         ADVANCE   8,3\n"
+                                              "         RELEASE   KASSA\n"
+                                              "         TERMINATE 1\n"
+                                              "         START     100\n"
+                                              "         END\n")
+                            << QStringLiteral("KASSA");
+    // A faulty model still gives a report, and it names the line at fault.
+    QTest::newRow("an error") << QStringLiteral("* касса банка\n"
+                                                "         GENERATE  10,5\n"
+                                                "         SEIZZE    KASSA\n"
+                                                "         TERMINATE 1\n"
+                                                "         START     100\n")
+                              << QStringLiteral("Строка 3");
+}
+
 void TestBundledPrograms::modelToReport()
 {
+    QFETCH(QString, model);
+    QFETCH(QString, reportHas);
     const QString bin = qEnvironmentVariable("ZELVAR_GPSS_BIN");
     if (bin.isEmpty() || !QFileInfo::exists(bin + QStringLiteral("/gpsspc.exe")) ||
         !QFileInfo::exists(bin + QStringLiteral("/gpssrept.exe")))
@@ -33,14 +58,7 @@ void TestBundledPrograms::modelToReport()
 
     RecordingTarget target;
     target.name = QStringLiteral("/models/мой банк.gps");
-    target.text = QStringLiteral("* касса банка\n"
-                                 "         GENERATE  10,5\n"
-                                 "         SEIZE     KASSA\n"
-                                 "         ADVANCE   8,3\n"
-                                 "         RELEASE   KASSA\n"
-                                 "         TERMINATE 1\n"
-                                 "         START     100\n"
-                                 "         END\n");
+    target.text = model;
     QWidget mainWindow;
     mainWindow.show();
     ScriptedDialogs dialogs;
@@ -52,7 +70,7 @@ void TestBundledPrograms::modelToReport()
     VERIFY_DIALOGS(dialogs);
     const QString report = QStringLiteral("мой банк.rpt");
     QCOMPARE(target.calls, QStringList({"openReport " + gpss + report + u'|' + report, "tile"}));
-    QVERIFY2(target.reportText.contains(QStringLiteral("KASSA")), qPrintable(target.reportText));
+    QVERIFY2(target.reportText.contains(reportHas), qPrintable(target.reportText));
     QVERIFY(!QFile::exists(gpss + QStringLiteral("$мой банк.gps")));
     QCOMPARE(QDir::currentPath(), home);
     QVERIFY(mainWindow.isVisible());
