@@ -107,8 +107,11 @@ void Engine::start(std::int64_t terminationCount)
     }
     if (terminationsLeft_ <= 0)
         return;
-    while (!scan())
+    while (!scan()) {
+        if (stop_ && *stop_)
+            throw Interrupted{};
         advanceClock();
+    }
 }
 
 void Engine::prime()

@@ -15,10 +15,15 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <vector>
 
 namespace gpss {
+
+// Thrown by Engine::start when its stop flag has been set.
+struct Interrupted
+{};
 
 class Engine
 {
@@ -29,6 +34,10 @@ public:
 
     // Called a few times a second while a START runs.
     void setProgress(Progress progress, std::chrono::milliseconds interval);
+
+    // A flag that a signal handler may set: the run stops, throwing Interrupted, before the clock
+    // next advances, so the state it leaves is a consistent one to report.
+    void setStopFlag(const volatile std::sig_atomic_t *flag) { stop_ = flag; }
 
     // Runs until the termination count is used up. Throws RunError.
     void start(std::int64_t terminationCount);
@@ -175,6 +184,7 @@ private:
     std::uint64_t events_ = 0;
     std::uint64_t nextCheck_ = 4096;
     std::uint64_t eventsAtClock_ = 0;
+    const volatile std::sig_atomic_t *stop_ = nullptr;
     Progress progress_;
     std::chrono::milliseconds progressInterval_{250};
     std::chrono::steady_clock::time_point nextProgress_{};

@@ -1,6 +1,7 @@
 // gpsspc.exe @MODEL.gps: runs a GPSS model and writes report.gps into the current directory.
 #include "session.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,15 @@
 namespace {
 
 constexpr const char *kResultsFile = "report.gps";
+
+// Set when the workbench (or the user at a console) asks the run to end: the results so far are
+// still written.
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void requestStop(int)
+{
+    stopRequested = 1;
+}
 constexpr std::uintmax_t kMaxModelBytes = 64u * 1024u * 1024u;
 
 // The workbench passes "@name.gps" as one argument; a name with blanks may also arrive split.
@@ -109,9 +119,14 @@ int main(int argc, char **argv)
         result = gpss::unreadableModel(modelName, reason);
     } else {
         std::cout << "Моделирование " << modelName << std::endl;
-        result = gpss::runModel(bytes, modelName, [](std::int64_t clock, std::int64_t left) {
-            std::cout << "Время " << clock << ", осталось завершений " << left << std::endl;
-        });
+        std::signal(SIGTERM, requestStop);
+        std::signal(SIGINT, requestStop);
+        result = gpss::runModel(
+            bytes, modelName,
+            [](std::int64_t clock, std::int64_t left) {
+                std::cout << "Время " << clock << ", осталось завершений " << left << std::endl;
+            },
+            &stopRequested);
     }
 
     printErrors(result);
@@ -128,7 +143,9 @@ int main(int argc, char **argv)
         std::cout << "Модель не запускалась: ошибок " << result.errors.size() << std::endl;
         break;
     case gpss::kExitRunError:
-        std::cout << "Моделирование прервано из-за ошибки, время " << result.clock << std::endl;
+        std::cout << (stopRequested ? "Моделирование прервано по запросу, время "
+                                    : "Моделирование прервано из-за ошибки, время ")
+                  << result.clock << std::endl;
         break;
     default:
         std::cout << "Файл модели не прочитан" << std::endl;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <new>
+#include <string>
 
 namespace gpss {
 namespace {
@@ -43,7 +44,8 @@ void execute(const Model &model, Engine &engine, ResultsWriter &writer)
 
 } // namespace
 
-SessionResult runModel(std::string_view bytes, const std::string &modelName, const Engine::Progress &progress)
+SessionResult runModel(std::string_view bytes, const std::string &modelName, const Engine::Progress &progress,
+                       const volatile std::sig_atomic_t *stop)
 {
     const auto started = std::chrono::steady_clock::now();
     SessionResult result;
@@ -59,8 +61,13 @@ SessionResult runModel(std::string_view bytes, const std::string &modelName, con
     Engine engine(compiled.model);
     if (progress)
         engine.setProgress(progress, std::chrono::milliseconds(250));
+    engine.setStopFlag(stop);
     try {
         execute(compiled.model, engine, writer);
+    } catch (const Interrupted &) {
+        writer.addReport(engine);
+        result.errors.push_back(
+            {0, "моделирование прервано пользователем (время " + std::to_string(engine.span().clock) + ")"});
     } catch (const RunError &e) {
         result.errors.push_back({e.line(), e.what()});
     } catch (const std::bad_alloc &) {

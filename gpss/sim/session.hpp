@@ -24,9 +24,11 @@ struct SessionResult
     std::int64_t blockEntries = 0;
 };
 
-// modelName is written into the MODEL record; bytes are the model file's contents.
+// modelName is written into the MODEL record; bytes are the model file's contents. When stop is set
+// (by a signal handler) the run ends with a report of where it stood and an error saying so.
 SessionResult runModel(std::string_view bytes, const std::string &modelName,
-                       const Engine::Progress &progress = {});
+                       const Engine::Progress &progress = {},
+                       const volatile std::sig_atomic_t *stop = nullptr);
 
 // The results of a model file that could not be read.
 SessionResult unreadableModel(const std::string &modelName, const std::string &reason);

@@ -2,6 +2,7 @@
 #include "session.hpp"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -255,6 +256,22 @@ void stochasticModel()
     }
 }
 
+// A stop asked for from outside (the workbench's abort) still leaves a report of where the run stood.
+void interruptedRun()
+{
+    const volatile std::sig_atomic_t stop = 1;
+    const gpss::SessionResult r =
+        gpss::runModel(" GENERATE 10\n TERMINATE 1\n START 1000000\n", "i.gps", {}, &stop);
+    if (r.exitCode != gpss::kExitRunError)
+        fail("interrupted", "exit code " + std::to_string(r.exitCode));
+    const std::string &text = r.results;
+    if (text.find("REPORT\t1") == std::string::npos ||
+        text.find("BLOCK\t2\t\tTERMINATE\t0\t0") == std::string::npos)
+        fail("interrupted", "no report of the state reached:\n" + text);
+    if (text.find("ERROR\t0\tмоделирование прервано пользователем (время 0)") == std::string::npos)
+        fail("interrupted", "no error line:\n" + text);
+}
+
 } // namespace
 
 int main()
@@ -262,6 +279,7 @@ int main()
     deterministicModels();
     errors();
     stochasticModel();
+    interruptedRun();
     if (failures == 0)
         std::printf("all engine tests passed\n");
     return failures == 0 ? 0 : 1;
