@@ -57,11 +57,10 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
     connect(m_edit, &QWidget::customContextMenuRequested, this,
             guarded([this](const QPoint &pos) { showPopup(pos); }));
 
-    // FormCreate
+    // A window made while the main window's flag is clear gets its name from LoadFile.
     setWindowTitle(kNoName);
-    if (m_host->isUntitled()) {
+    if (m_host->isUntitled())
         FFileName = kNoName;
-    }
     FUntitled = true;
     m_host->setStatusText(0, QStringLiteral(" 1: 1"));
 }
