@@ -76,14 +76,14 @@ TEditForm::~TEditForm()
 void TEditForm::createActions()
 {
     // Every command of the window; the menus below only arrange them.
-    struct Spec
+    struct ActionEntry
     {
         const char *name;
         QString caption;
         QKeySequence shortcut;
         std::function<void()> handler;
     };
-    const Spec specs[] = {
+    const ActionEntry entries[] = {
         {"New1", QStringLiteral("&Новый"), QKeySequence(Qt::CTRL | Qt::Key_N),
          [this] { m_host->New1Click(); }},
         {"Open1", QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O),
@@ -123,11 +123,11 @@ void TEditForm::createActions()
         {"PpFind", QStringLiteral("&Найти..."), {}, [] {}},
         {"PpReplace", QStringLiteral("&Заменить..."), {}, [] {}},
     };
-    for (const Spec &spec : specs) {
-        auto *act = new QAction(spec.caption, this);
-        act->setObjectName(QLatin1String(spec.name));
-        act->setShortcut(spec.shortcut);
-        connect(act, &QAction::triggered, this, guarded([handler = spec.handler] { handler(); }));
+    for (const ActionEntry &entry : entries) {
+        auto *act = new QAction(entry.caption, this);
+        act->setObjectName(QLatin1String(entry.name));
+        act->setShortcut(entry.shortcut);
+        connect(act, &QAction::triggered, this, guarded([handler = entry.handler] { handler(); }));
     }
     Undo1 = action(QStringLiteral("Undo1"));
     Cut1 = action(QStringLiteral("Cut1"));
