@@ -274,9 +274,8 @@ private:
         }
         for (const std::string &item : splitAt(st.operandField, '/')) {
             const std::size_t comma = item.find(',');
-            const std::optional<SnaWord> sna =
-                comma == std::string::npos ? std::nullopt : parseSnaWord(item.substr(0, comma));
-            if (!sna || sna->family != Family::S) {
+            const std::optional<SnaWord> sna = itemAttribute(item, Family::S);
+            if (!sna) {
                 error(st.line, "STORAGE: ожидалось 'ИМЯ STORAGE ёмкость' или 'STORAGE S1,ёмкость', а не '" +
                                    quoteable(item) + "'");
                 return;
@@ -293,6 +292,18 @@ private:
             }
             apply(model().storages.findOrAdd(number, sna->name), capacity);
         }
+    }
+
+    // The attribute before the comma of an "S1,3" or "X$NAME,5" item, when it is of the family.
+    static std::optional<SnaWord> itemAttribute(const std::string &item, Family family)
+    {
+        const std::size_t comma = item.find(',');
+        if (comma == std::string::npos)
+            return std::nullopt;
+        std::optional<SnaWord> sna = parseSnaWord(item.substr(0, comma));
+        if (!sna || sna->family != family)
+            return std::nullopt;
+        return sna;
     }
 
     static std::vector<std::string> splitAt(const std::string &text, char separator)
@@ -493,9 +504,8 @@ private:
         }
         for (const std::string &item : splitAt(st.operandField, '/')) {
             const std::size_t comma = item.find(',');
-            const std::optional<SnaWord> sna =
-                comma == std::string::npos ? std::nullopt : parseSnaWord(item.substr(0, comma));
-            if (!sna || sna->family != Family::X) {
+            const std::optional<SnaWord> sna = itemAttribute(item, Family::X);
+            if (!sna) {
                 error(st.line, "INITIAL: ожидалось 'X$ИМЯ,значение' или 'X1,значение', а не '" +
                                    quoteable(item) + "'");
                 return;
