@@ -21,6 +21,10 @@ void WorkingDirectoryGuard::restore()
 
 void changeWorkingDirectory(const QString &directory)
 {
-    if (directory.isEmpty() || !QDir::setCurrent(directory))
+    // Empty when the GPSS location was cancelled at start-up: the next start asks again.
+    if (directory.isEmpty())
+        throw AppError(
+            QStringLiteral("Каталог программ GPSS не задан: он будет запрошен при следующем запуске"));
+    if (!QDir::setCurrent(directory))
         throw AppError(QStringLiteral("Не удаётся перейти в каталог GPSS '%1'").arg(directory));
 }

@@ -225,7 +225,7 @@ void TestGpssRun::outcomes_data()
     QTest::newRow("GPSS directory missing") << NoGpssDir << model << QStringList() << yes << QStringList()
                                             << QStringList() << "Не удаётся перейти в каталог GPSS";
     QTest::newRow("no GPSS directory set") << EmptyGpssPath << model << QStringList() << yes << QStringList()
-                                           << QStringList() << "Не удаётся перейти в каталог GPSS";
+                                           << QStringList() << "Каталог программ GPSS не задан";
     QTest::newRow("relative GPSS directory") << RelativeGpssPath << model << QStringList{"?" + finished}
                                              << yes << QStringList{simulator, report} << opened << QString();
 }
