@@ -13,23 +13,27 @@ struct Span
     std::int64_t elapsed() const { return clock - start; }
 };
 
+// A total per unit (time, entry); 0 while there are no units yet.
+inline double perUnit(double total, std::int64_t units)
+{
+    return units > 0 ? total / static_cast<double>(units) : 0.0;
+}
+
 inline std::int64_t queueIntegral(const Queue &q, const Span &s)
 {
     return q.integral + q.contents * (s.clock - q.lastChange);
 }
 inline double queueAverageContents(const Queue &q, const Span &s)
 {
-    return s.elapsed() > 0 ? static_cast<double>(queueIntegral(q, s)) / static_cast<double>(s.elapsed())
-                           : 0.0;
+    return perUnit(static_cast<double>(queueIntegral(q, s)), s.elapsed());
 }
 inline double queueAverageTime(const Queue &q, const Span &s)
 {
-    return q.entries > 0 ? static_cast<double>(queueIntegral(q, s)) / static_cast<double>(q.entries) : 0.0;
+    return perUnit(static_cast<double>(queueIntegral(q, s)), q.entries);
 }
 inline double queueAverageNonzeroTime(const Queue &q, const Span &s)
 {
-    const std::int64_t nonzero = q.entries - q.zeroEntries;
-    return nonzero > 0 ? static_cast<double>(queueIntegral(q, s)) / static_cast<double>(nonzero) : 0.0;
+    return perUnit(static_cast<double>(queueIntegral(q, s)), q.entries - q.zeroEntries);
 }
 
 inline std::int64_t facilityBusyTime(const Facility &f, const Span &s)
@@ -38,12 +42,11 @@ inline std::int64_t facilityBusyTime(const Facility &f, const Span &s)
 }
 inline double facilityUtilization(const Facility &f, const Span &s)
 {
-    return s.elapsed() > 0 ? static_cast<double>(facilityBusyTime(f, s)) / static_cast<double>(s.elapsed())
-                           : 0.0;
+    return perUnit(static_cast<double>(facilityBusyTime(f, s)), s.elapsed());
 }
 inline double facilityAverageTime(const Facility &f, const Span &s)
 {
-    return f.entries > 0 ? static_cast<double>(facilityBusyTime(f, s)) / static_cast<double>(f.entries) : 0.0;
+    return perUnit(static_cast<double>(facilityBusyTime(f, s)), f.entries);
 }
 
 inline std::int64_t storageIntegral(const Storage &st, const Span &s)
@@ -52,22 +55,20 @@ inline std::int64_t storageIntegral(const Storage &st, const Span &s)
 }
 inline double storageAverageContents(const Storage &st, const Span &s)
 {
-    return s.elapsed() > 0 ? static_cast<double>(storageIntegral(st, s)) / static_cast<double>(s.elapsed())
-                           : 0.0;
+    return perUnit(static_cast<double>(storageIntegral(st, s)), s.elapsed());
 }
 inline double storageUtilization(const Storage &st, const Span &s)
 {
-    return st.capacity > 0 ? storageAverageContents(st, s) / static_cast<double>(st.capacity) : 0.0;
+    return perUnit(storageAverageContents(st, s), st.capacity);
 }
 inline double storageAverageTime(const Storage &st, const Span &s)
 {
-    return st.entries > 0 ? static_cast<double>(storageIntegral(st, s)) / static_cast<double>(st.entries)
-                          : 0.0;
+    return perUnit(static_cast<double>(storageIntegral(st, s)), st.entries);
 }
 
 inline double tableMean(const Table &t)
 {
-    return t.entries > 0 ? t.sum / static_cast<double>(t.entries) : 0.0;
+    return perUnit(t.sum, t.entries);
 }
 // Sample standard deviation of the tabulated values.
 inline double tableStandardDeviation(const Table &t)
