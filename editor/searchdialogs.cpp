@@ -36,6 +36,7 @@ SearchDialog::SearchDialog(QWidget *parent)
       m_matchCase(new QCheckBox(QStringLiteral("С &учетом регистра"), this)), m_grid(new QGridLayout(this))
 {
     setModal(false);
+    m_grid->setSizeConstraint(QLayout::SetFixedSize);
     m_wholeWord->setObjectName(QStringLiteral("WholeWord"));
     m_matchCase->setObjectName(QStringLiteral("MatchCase"));
     m_grid->addWidget(label(QStringLiteral("Ч&то:"), m_findEdit, this), 0, 0);
