@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +31,14 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The page count a PDF's page tree declares; -1 when there is none.
+int pdfPageCount(const QByteArray &pdf)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("/Type /Pages[^>]*/Count (\\d+)"))
+                                          .match(QString::fromLatin1(pdf));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 void typeText(TEditForm *editor, const char *text)
@@ -484,15 +493,24 @@ private slots:
         QVERIFY(report.isNull());
     }
 
+    // The whole text is printed, also when the print dialog comes back with a page range.
     void printWritesTheWholeText()
     {
-        const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
+        const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
+        const QString ranged = m_dir.filePath(QStringLiteral("ranged.pdf"));
+        auto toPdf = [](const QString &pdf, bool askForPageTwo) {
+            return [pdf, askForPageTwo](QPrinter *printer) {
+                printer->setOutputFormat(QPrinter::PdfFormat);
+                printer->setOutputFileName(pdf);
+                if (askForPageTwo) {
+                    printer->setPrintRange(QPrinter::PageRange);
+                    printer->setFromTo(2, 2);
+                }
+                return true;
+            };
+        };
         ScriptedDialogs dialogs;
-        dialogs.print([](QPrinter *) { return false; }).print([pdf](QPrinter *printer) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return true;
-        });
+        dialogs.print([](QPrinter *) { return false; }).print(toPdf(all, false)).print(toPdf(ranged, true));
         FakeHost host;
         TEditForm *editor = host.create();
         QStringList lines;
@@ -500,14 +518,13 @@ private slots:
             lines << QStringLiteral("LINE%1 GENERATE 10").arg(i);
         editor->REdit()->setPlainText(lines.join(u'\n'));
         editor->Print1Click();
-        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!QFile::exists(all));
+        editor->Print1Click();
         editor->Print1Click();
         VERIFY_DIALOGS(dialogs);
-        const QByteArray bytes = readBytes(pdf);
-        QVERIFY(bytes.startsWith("%PDF"));
-        QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ") >=
-                    2 ||
-                bytes.count("/Page") > 2);
+        const int pages = pdfPageCount(readBytes(all));
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QCOMPARE(pdfPageCount(readBytes(ranged)), pages);
     }
 
 private:
