@@ -10,11 +10,15 @@ void replaceInDocument(QTextDocument *document, const QList<qsizetype> &indexes,
         return;
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    // Back to front, so the indexes still ahead are not moved by the replacements already made.
-    for (auto it = indexes.crbegin(); it != indexes.crend(); ++it) {
-        cursor.setPosition(int(*it));
-        cursor.setPosition(int(*it + length), QTextCursor::KeepAnchor);
+    // Front to back, each index moved by what the replacements before it added or took away; the
+    // document edits faster in this order than back to front.
+    const qsizetype shift = replacement.size() - length;
+    qsizetype moved = 0;
+    for (qsizetype index : indexes) {
+        cursor.setPosition(int(index + moved));
+        cursor.setPosition(int(index + moved + length), QTextCursor::KeepAnchor);
         cursor.insertText(replacement);
+        moved += shift;
     }
     cursor.endEditBlock();
 }
