@@ -1,4 +1,6 @@
+#include "helpviewer.h"
 #include "mainunit.h"
+#include "qthelpbackend.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -15,6 +17,10 @@ int main(int argc, char *argv[])
     if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+
+    // The help viewer outlives the windows that call it and goes before the application object.
+    Help::QtHelpBackend helpViewer;
+    Help::setBackend(&helpViewer);
 
     TMainForm mainForm;
     mainForm.show();

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "editunit.h"
 #include "errorguard.h"
+#include "helpgrid.h"
 #include "helpviewer.h"
 #include "settingsstore.h"
 #include "vpathunit.h"
@@ -114,6 +115,7 @@ void TMainForm::FormCreate()
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
     FUntitled = true;
     setStatusText(1, QString());
+    FillHelpGrid(*m_hlpGrid);
 }
 
 void TMainForm::readConfiguration()

@@ -63,6 +63,9 @@ HelpWindow::HelpWindow(QHelpEngine *engine, QWidget *parent)
                 [search] { search->search(search->queryWidget()->searchInput()); });
         connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this,
                 &HelpWindow::showTopic);
+        // The engine was set up before its search engine existed, so nothing has asked for the
+        // full-text index yet; it is built in the background (again only when the file changed).
+        search->scheduleIndexDocumentation();
     }
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(splitter->indexOf(m_browser), 1);

@@ -175,16 +175,21 @@ private slots:
     {
         Help::showFinder(nullptr);
         QHelpSearchEngine *search = m_backend->collection().engine()->searchEngine();
-        QSignalSpy indexed(search, &QHelpSearchEngine::indexingFinished);
-        search->reindexDocumentation();
-        QVERIFY2(indexed.wait(60000), "the full-text index was not built");
-        QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
-        search->search(QStringLiteral("ENTRY_COUNT"));
-        QVERIFY2(searched.count() == 1 || searched.wait(20000), "the search did not finish");
-        QStringList found;
-        for (const QHelpSearchResult &result : search->searchResults(0, search->searchResultCount()))
-            found << result.url().fileName();
-        QVERIFY2(found.contains(QStringLiteral("entry_count.html")), qPrintable(found.join(u' ')));
+        // The window has the index built in the background; ask until it answers.
+        auto finds = [search](const QString &words, const QString &page) {
+            QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
+            search->search(words);
+            if (searched.isEmpty() && !searched.wait(10000))
+                return false;
+            for (const QHelpSearchResult &result : search->searchResults(0, search->searchResultCount())) {
+                if (result.url().fileName() == page)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(finds(QStringLiteral("ENTRY_COUNT"), QStringLiteral("entry_count.html")),
+                                 60000);
+        QVERIFY(finds(QStringLiteral("транзакт"), QStringLiteral("generate.html")));
     }
 
     void popupShowsTheTopicAtThePoint()
