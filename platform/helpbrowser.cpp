@@ -6,6 +6,16 @@ HelpBrowser::HelpBrowser(QHelpEngineCore *engine, QWidget *parent) : QTextBrowse
 {
     setOpenLinks(true);
     setOpenExternalLinks(false);
+    // The text browser does not follow a page's <link> to its style sheet: the help file's own
+    // style sheet is made the default of every page instead.
+    if (m_engine) {
+        const QStringList namespaces = m_engine->registeredDocumentations();
+        const QList<QUrl> sheets =
+            namespaces.isEmpty() ? QList<QUrl>()
+                                 : m_engine->files(namespaces.first(), QString(), QStringLiteral("css"));
+        if (!sheets.isEmpty())
+            document()->setDefaultStyleSheet(QString::fromUtf8(m_engine->fileData(sheets.first())));
+    }
 }
 
 void HelpBrowser::showMessage(const QString &title, const QString &text)

@@ -4,7 +4,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 constexpr int kWidth = 360;
@@ -37,10 +40,11 @@ void HelpPopup::showMessage(const QString &text, QPoint screenPosition)
 
 void HelpPopup::popUp(QPoint screenPosition)
 {
-    // As tall as the text needs, within reason, and kept on the screen.
-    QTextDocument *doc = m_browser->document();
-    doc->setTextWidth(kWidth - 2 * m_browser->frameWidth() - 4);
-    const int height = qMin(kMaxHeight, int(doc->size().height()) + 8);
+    // As tall as the text needs, within reason, and kept on the screen. The text is measured on a
+    // copy: the browser lays its own document out at its current, still unsized width.
+    const std::unique_ptr<QTextDocument> probe(m_browser->document()->clone());
+    probe->setTextWidth(kWidth - 2 * (frameWidth() + 1) - 2 * m_browser->frameWidth());
+    const int height = qMin(kMaxHeight, int(probe->size().height()) + 2 * (frameWidth() + 1) + 2);
     resize(kWidth, height);
     QPoint position = screenPosition;
     if (QScreen *screen = QGuiApplication::screenAt(screenPosition)) {

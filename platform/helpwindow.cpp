@@ -3,6 +3,7 @@
 #include "helpbrowser.h"
 
 #include <QHBoxLayout>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
@@ -37,6 +38,11 @@ HelpWindow::HelpWindow(QHelpEngine *engine, QWidget *parent)
         QHelpContentWidget *contents = m_engine->contentWidget();
         m_tabs->addTab(contents, QStringLiteral("Содержание"));
         connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showTopic);
+        // The contents are read in the background; the book opens at its groups once they are there.
+        connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
+                [contents] { contents->expandToDepth(0); });
+        if (m_engine->contentModel()->rowCount() > 0)
+            contents->expandToDepth(0);
 
         auto *indexPage = new QWidget;
         auto *indexLayout = new QVBoxLayout(indexPage);

@@ -74,16 +74,22 @@ private slots:
         TMainForm form;
         QVERIFY(openStartupFile(form, {QStringLiteral("zelvar")}));
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
         TEditForm *editor = form.activeEditor();
         RichEdit *edit = editor->REdit();
         edit->setPlainText(QStringLiteral("         GENERATE 10,5\nXYZ"));
         QTextCursor cursor(edit->document()->findBlockByNumber(0));
         cursor.setPosition(13);
         edit->setTextCursor(cursor);
-        edit->setFocus();
+        // F1 belongs to the text: the user is back in the main window when pressing it.
+        auto pressF1 = [&form, edit] {
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            QTest::keyClick(edit, Qt::Key_F1);
+        };
 
-        QTest::keyClick(edit, Qt::Key_F1);
+        pressF1();
         HelpWindow *window = m_viewer->window();
         QVERIFY2(window && window->isVisible(), "F1 on GENERATE showed no help window");
         QCOMPARE(window->browser()->source(), m_viewer->collection().topic(24));
@@ -94,7 +100,8 @@ private slots:
         window->tabs()->setCurrentIndex(2);
         cursor.setPosition(edit->document()->findBlockByNumber(1).position() + 1);
         edit->setTextCursor(cursor);
-        QTest::keyClick(edit, Qt::Key_F1);
+        QVERIFY(QTest::qWaitForWindowActive(window)); // the help window has come to the front
+        pressF1();
         QCOMPARE(window->tabs()->currentIndex(), 0);
         QCOMPARE(window->browser()->source().fileName(), QStringLiteral("index.html"));
     }

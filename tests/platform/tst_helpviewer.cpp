@@ -203,6 +203,8 @@ private slots:
         QCOMPARE(popup->pos(), QPoint(40, 50));
         QCOMPARE(popup->browser()->source(), m_backend->collection().topic(200));
         QVERIFY(shownText(popup->browser()).startsWith(QStringLiteral("Имя функции")));
+        // As tall as its few lines need, not the most a pop-up may take.
+        QVERIFY2(popup->height() < 300, qPrintable(QString::number(popup->height())));
         // The next pop-up takes the place of this one.
         Help::showPopup(&caller, 999, QPoint(60, 70));
         QVERIFY(popup.isNull());
