@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kStampKey = QStringLiteral("zelvar/source");
-
 // What identifies one state of the help file on disk.
 QString stampOf(const QFileInfo &info)
 {
@@ -70,7 +68,7 @@ bool HelpCollection::open(const QString &helpFile)
     if (m_engine && m_helpFile == info.absoluteFilePath() && m_stamp == stamp)
         return true;
     close();
-    if (!build(info.absoluteFilePath(), stamp)) {
+    if (!build(info.absoluteFilePath())) {
         m_engine.reset();
         return false;
     }
@@ -80,7 +78,7 @@ bool HelpCollection::open(const QString &helpFile)
     return true;
 }
 
-bool HelpCollection::build(const QString &helpFile, const QString &stamp)
+bool HelpCollection::build(const QString &helpFile)
 {
     if (!QDir().mkpath(m_cacheDir)) {
         m_error = QStringLiteral("Не удаётся создать папку для справки:\n%1").arg(m_cacheDir);
@@ -88,12 +86,12 @@ bool HelpCollection::build(const QString &helpFile, const QString &stamp)
     }
     m_collectionFile = collectionFileFor(m_cacheDir, helpFile);
 
-    // A collection made from this very state of the file is taken as it is.
+    // A collection left by an earlier run is taken: setting it up brings it in line with a help
+    // file changed since. One that can't be set up is made anew.
     if (QFileInfo::exists(m_collectionFile)) {
         m_engine = std::make_unique<QHelpEngine>(m_collectionFile);
         m_engine->setReadOnly(false);
-        if (m_engine->setupData() && m_engine->customValue(kStampKey).toString() == stamp &&
-            !m_engine->registeredDocumentations().isEmpty())
+        if (m_engine->setupData() && !m_engine->registeredDocumentations().isEmpty())
             return true;
         m_engine.reset();
         removeCollection(m_collectionFile);
@@ -113,7 +111,6 @@ bool HelpCollection::build(const QString &helpFile, const QString &stamp)
         removeCollection(m_collectionFile);
         return false;
     }
-    m_engine->setCustomValue(kStampKey, stamp);
     return true;
 }
 

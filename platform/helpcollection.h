@@ -8,8 +8,8 @@
 class QHelpEngine;
 
 // The collection file that Qt Help needs beside a help file (.qch). It lives in a cache folder of
-// our own, one per help file, and is made again whenever the help file changes on disk, so the
-// user's folders never get one and a reinstalled help file is shown as it now is.
+// our own, one per help file, so the user's folders never get one. A help file changed on disk
+// (reinstalled) is opened afresh at the next command, so it is shown as it now is.
 class HelpCollection
 {
 public:
@@ -38,7 +38,7 @@ public:
 
 private:
     void close();
-    bool build(const QString &helpFile, const QString &stamp);
+    bool build(const QString &helpFile);
 
     QString m_cacheDir;
     QString m_helpFile;

@@ -284,6 +284,22 @@ private slots:
         Help::setBackend(m_backend.get());
     }
 
+    void brokenCollectionIsMadeAnew()
+    {
+        QTemporaryDir cache;
+        {
+            QFile junk(HelpCollection::collectionFileFor(cache.path(), kBuiltHelp));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(4096, 'x'));
+        }
+        Help::QtHelpBackend backend(cache.path());
+        Help::setBackend(&backend);
+        Help::showContext(nullptr, 24);
+        QVERIFY2(shownText(backend.window()->browser()).startsWith(QStringLiteral("GENERATE")),
+                 qPrintable(shownText(backend.window()->browser())));
+        Help::setBackend(m_backend.get());
+    }
+
     void changedHelpFileIsShownAsItNowIs()
     {
         QTemporaryDir cache;
