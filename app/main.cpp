@@ -1,6 +1,7 @@
 #include "helpviewer.h"
 #include "mainunit.h"
 #include "qthelpbackend.h"
+#include "resources.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvar"));
+    initZelvarResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelvar.png")));
     // The interface is Russian, so are the buttons and dialogs that Qt draws.
     QTranslator qtTranslator;
