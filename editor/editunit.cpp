@@ -8,7 +8,7 @@
 #include "editorhost.h"
 #include "errorguard.h"
 #include "gpssrun.h"
-#include "helpviewer.h"
+#include "helpgrid.h"
 #include "pathparts.h"
 #include "richedit.h"
 #include "searchdialogs.h"
@@ -584,7 +584,11 @@ void TEditForm::FunctionsClick() {}
 
 void TEditForm::PpMnuHelpClick()
 {
-    Help::showFinder(m_host->mainWindow());
+    int line = 0;
+    int column = 0;
+    CaretLineCol(line, column);
+    const QString text = m_edit->document()->findBlockByNumber(line - 1).text();
+    ShowKeywordHelp(*m_host->HlpGrid(), text, column, m_host->mainWindow());
 }
 
 QString TEditForm::modelText() const
