@@ -7,6 +7,7 @@
 #include "errorguard.h"
 #include "gpssrun.h"
 #include "helpviewer.h"
+#include "modelcolouring.h"
 #include "pathparts.h"
 #include "richedit.h"
 #include "textfile.h"
@@ -49,6 +50,7 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
 
     createActions();
     createMenus();
+    new ModelColouring(m_edit, m_document, m_actions.Highlight1, this);
 
     m_edit->editShortcut = [this](QKeySequence::StandardKey key) {
         ErrorGuard::run([&] { editShortcut(key); });
@@ -119,6 +121,8 @@ void TEditForm::createActions()
     a.Find1 = make("Find1", QStringLiteral("&Найти..."), {}, [this] { Find1Click(); });
     a.Replace1 = make("Replace1", QStringLiteral("&Заменить..."), {}, [this] { Replace1Click(); });
     a.Functions = make("Functions", QStringLiteral("&Мастер функций..."), {}, [this] { FunctionsClick(); });
+    a.Highlight1 =
+        make("Highlight1", QStringLiteral("&Подсветка синтаксиса"), {}, [this] { Highlight1Click(); });
     a.Start1 = make("Start1", QStringLiteral("&Старт"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                     [this] { Start1Click(); });
     a.Tile1 = make("Tile1", QStringLiteral("&Мозаика"), {}, [this] { Tile1Click(); });
@@ -158,7 +162,7 @@ void TEditForm::createMenus()
         {a.New1, a.Open1, a.Close1, a.Save1, a.SaveAs1, nullptr, a.Print1, a.PrintSetup1, nullptr, a.Exit1});
     Edit1 = menu("Edit1", QStringLiteral("&Правка"),
                  {a.Undo1, nullptr, a.Cut1, a.Copy1, a.Paste1, a.SelAll, nullptr, a.Find1, a.Replace1});
-    Objects = menu("Objects", QStringLiteral("Объе&кты"), {a.Functions});
+    Objects = menu("Objects", QStringLiteral("Объе&кты"), {a.Functions, nullptr, a.Highlight1});
     Design1 = menu("Design1", QStringLiteral("&Моделирование"), {a.Start1});
     Window1 = menu("Window1", QStringLiteral("&Окно"), {a.Tile1, a.Cascade1});
     Help1 = menu("Help1", QStringLiteral("&?"), {a.Contents1, a.About1});
@@ -446,6 +450,19 @@ void TEditForm::Find1Click() {}
 void TEditForm::Replace1Click() {}
 
 void TEditForm::FunctionsClick() {}
+
+// The item is checkable: by the time this runs it shows the new choice.
+void TEditForm::Highlight1Click()
+{
+    const bool on = m_actions.Highlight1->isChecked();
+    try {
+        ModelColouring::setOn(on);
+    } catch (...) {
+        // Not stored: the item goes back to what the windows show.
+        m_actions.Highlight1->setChecked(!on);
+        throw;
+    }
+}
 
 void TEditForm::PpMnuHelpClick()
 {

@@ -38,6 +38,7 @@ public:
         QAction *Find1 = nullptr;
         QAction *Replace1 = nullptr;
         QAction *Functions = nullptr;
+        QAction *Highlight1 = nullptr;
         QAction *Start1 = nullptr;
         QAction *Tile1 = nullptr;
         QAction *Cascade1 = nullptr;
@@ -93,6 +94,7 @@ public:
     void Find1Click();
     void Replace1Click();
     void FunctionsClick();
+    void Highlight1Click();
     void Start1Click();
     void Tile1Click();
     void Cascade1Click();
