@@ -5,6 +5,8 @@
 #include "document.h"
 #include "editorhost.h"
 #include "errorguard.h"
+#include "errorlines.h"
+#include "errornavigation.h"
 #include "gpssrun.h"
 #include "helpviewer.h"
 #include "modelcolouring.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -51,6 +55,7 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
     createActions();
     createMenus();
     new ModelColouring(m_edit, m_document, m_actions.Highlight1, this);
+    watchDoubleClicks(m_edit->viewport(), this, [this](const QPoint &pos) { return REditDblClick(pos); });
 
     m_edit->editShortcut = [this](QKeySequence::StandardKey key) {
         ErrorGuard::run([&] { editShortcut(key); });
@@ -123,6 +128,12 @@ void TEditForm::createActions()
     a.Functions = make("Functions", QStringLiteral("&Мастер функций..."), {}, [this] { FunctionsClick(); });
     a.Highlight1 =
         make("Highlight1", QStringLiteral("&Подсветка синтаксиса"), {}, [this] { Highlight1Click(); });
+    a.NextError1 = make("NextError1", QStringLiteral("Следующая &ошибка"), QKeySequence(Qt::Key_F4),
+                        [this] { NextError1Click(); });
+    a.Charts1 = make("Charts1", QStringLiteral("&Графики"), {}, [this] { Charts1Click(); });
+    // A new window is a model; a report's load turns these on.
+    a.NextError1->setEnabled(false);
+    a.Charts1->setEnabled(false);
     a.Start1 = make("Start1", QStringLiteral("&Старт"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                     [this] { Start1Click(); });
     a.Tile1 = make("Tile1", QStringLiteral("&Мозаика"), {}, [this] { Tile1Click(); });
@@ -162,7 +173,8 @@ void TEditForm::createMenus()
         {a.New1, a.Open1, a.Close1, a.Save1, a.SaveAs1, nullptr, a.Print1, a.PrintSetup1, nullptr, a.Exit1});
     Edit1 = menu("Edit1", QStringLiteral("&Правка"),
                  {a.Undo1, nullptr, a.Cut1, a.Copy1, a.Paste1, a.SelAll, nullptr, a.Find1, a.Replace1});
-    Objects = menu("Objects", QStringLiteral("Объе&кты"), {a.Functions, nullptr, a.Highlight1});
+    Objects = menu("Objects", QStringLiteral("Объе&кты"),
+                   {a.Functions, nullptr, a.Highlight1, nullptr, a.NextError1, a.Charts1});
     Design1 = menu("Design1", QStringLiteral("&Моделирование"), {a.Start1});
     Window1 = menu("Window1", QStringLiteral("&Окно"), {a.Tile1, a.Cascade1});
     Help1 = menu("Help1", QStringLiteral("&?"), {a.Contents1, a.About1});
@@ -218,6 +230,8 @@ void TEditForm::SetModelMode(bool isModel)
     m_edit->setTextInteractionFlags(isModel ? Qt::TextEditorInteraction
                                             : Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     Design1->setEnabled(isModel);
+    m_actions.NextError1->setEnabled(!isModel);
+    m_actions.Charts1->setEnabled(!isModel);
     m_actions.Start1->setEnabled(isModel);
     m_actions.PpDesign->setEnabled(isModel);
 }
@@ -464,6 +478,8 @@ void TEditForm::Highlight1Click()
     }
 }
 
+void TEditForm::Charts1Click() {}
+
 void TEditForm::PpMnuHelpClick()
 {
     Help::showFinder(m_host->mainWindow());
@@ -477,5 +493,72 @@ QString TEditForm::modelText() const
 void TEditForm::openReport(const QString &fullPath, const QString &caption)
 {
     TEditForm *report = m_host->createOwnedEditor(this);
+    // The results file lies beside the report, in the folder of the run.
+    report->setRunSource(this, QFileInfo(fullPath).dir().filePath(QStringLiteral("report.gps")));
     report->LoadFile(fullPath, caption);
+}
+
+void TEditForm::setRunSource(TEditForm *model, const QString &resultsFile)
+{
+    m_model = model;
+    m_modelFile = model ? model->fileName() : QString();
+    m_resultsFile = resultsFile;
+    // A later run writes the file again: its time tells this run's results from the next one's.
+    m_resultsTime = QFileInfo(resultsFile).lastModified();
+}
+
+void TEditForm::ShowLine(int line)
+{
+    QTextDocument *text = m_document->textDocument();
+    QTextBlock block = text->findBlockByNumber(qMax(0, line - 1));
+    if (!block.isValid())
+        block = text->lastBlock();
+    m_edit->setTextCursor(QTextCursor(block));
+    m_edit->centerCursor();
+    m_edit->setFocus();
+    showCaret();
+}
+
+bool TEditForm::REditDblClick(const QPoint &position)
+{
+    if (isModelMode())
+        return false;
+    const QTextBlock block = m_edit->cursorForPosition(position).block();
+    const int line = ErrorLines::modelLine(block.text());
+    if (line <= 0)
+        return false;
+    // The report keeps its place on the error, so F4 goes on from there.
+    m_edit->setTextCursor(QTextCursor(block));
+    goToModelLine(line);
+    return true;
+}
+
+void TEditForm::NextError1Click()
+{
+    if (isModelMode())
+        return;
+    const int block =
+        ErrorLines::nextErrorBlock(*m_document->textDocument(), m_edit->textCursor().blockNumber());
+    if (block < 0)
+        return;
+    const QTextBlock found = m_document->textDocument()->findBlockByNumber(block);
+    // The report keeps its place on the error, so the next F4 goes on from there.
+    m_edit->setTextCursor(QTextCursor(found));
+    goToModelLine(ErrorLines::modelLine(found.text()));
+}
+
+void TEditForm::goToModelLine(int line)
+{
+    if (!m_model || m_model->fileName() != m_modelFile) {
+        m_model = findEditorOf(this, m_modelFile);
+        if (!m_model) {
+            if (m_modelFile.isEmpty())
+                return;
+            TEditForm *model = m_host->createEditor();
+            m_model = model;
+            model->LoadFile(m_modelFile);
+        }
+    }
+    activateEditor(m_model);
+    m_model->ShowLine(line);
 }

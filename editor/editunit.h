@@ -2,6 +2,7 @@
 
 #include "runtarget.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +40,8 @@ public:
         QAction *Replace1 = nullptr;
         QAction *Functions = nullptr;
         QAction *Highlight1 = nullptr;
+        QAction *NextError1 = nullptr;
+        QAction *Charts1 = nullptr;
         QAction *Start1 = nullptr;
         QAction *Tile1 = nullptr;
         QAction *Cascade1 = nullptr;
@@ -79,6 +82,15 @@ public:
     // Report windows opened from this one; they go when it goes.
     void adopt(QMdiSubWindow *owned);
 
+    // A report window's run: the model window it came from (its file, should the window be gone) and
+    // the results file the run left.
+    void setRunSource(TEditForm *model, const QString &resultsFile);
+    QString modelFileName() const { return m_modelFile; }
+    QString resultsFileName() const { return m_resultsFile; }
+
+    // Puts the caret at the start of 1-based line (the last one when the text is shorter) and shows it.
+    void ShowLine(int line);
+
     // Commands, public so that the main window and tests reach them as a user would.
     void Save1Click();
     void SaveAs1Click();
@@ -95,6 +107,10 @@ public:
     void Replace1Click();
     void FunctionsClick();
     void Highlight1Click();
+    void NextError1Click();
+    void Charts1Click();
+    // A double-click on a report's error line leads to that line of the model; true when it did.
+    bool REditDblClick(const QPoint &position);
     void Start1Click();
     void Tile1Click();
     void Cascade1Click();
@@ -116,6 +132,7 @@ private:
     void editShortcut(int standardKey);
     void showPopup(const QPoint &position);
     void FormClose();
+    void goToModelLine(int line);
 
     // RunTarget
     QString documentName() const override { return fileName(); }
@@ -131,6 +148,10 @@ private:
     // The Save dialog's memory: the file name chosen last in this window.
     QString m_lastSaveName = QStringLiteral("noname");
     QList<QPointer<QMdiSubWindow>> m_owned;
+    QPointer<TEditForm> m_model;
+    QString m_modelFile;
+    QString m_resultsFile;
+    QDateTime m_resultsTime;
 
     QMenu *File1 = nullptr;
     QMenu *Edit1 = nullptr;
