@@ -1,6 +1,8 @@
 #include "editunit.h"
 
 #include "apperror.h"
+#include "chartdata.h"
+#include "chartwindow.h"
 #include "dialogs.h"
 #include "document.h"
 #include "editorhost.h"
@@ -11,6 +13,7 @@
 #include "helpviewer.h"
 #include "modelcolouring.h"
 #include "pathparts.h"
+#include "resultsfile.h"
 #include "richedit.h"
 #include "textfile.h"
 
@@ -478,7 +481,35 @@ void TEditForm::Highlight1Click()
     }
 }
 
-void TEditForm::Charts1Click() {}
+void TEditForm::Charts1Click()
+{
+    if (isModelMode())
+        return;
+    if (m_resultsFile.isEmpty()) {
+        Dialogs::error(this, QStringLiteral("Графики строятся по результатам прогона: этот отчет открыт не "
+                                            "после моделирования."));
+        return;
+    }
+    const QFileInfo results(m_resultsFile);
+    if (!results.exists()) {
+        Dialogs::error(this, QStringLiteral("Файла результатов этого прогона (%1) больше нет: графики "
+                                            "построить нельзя.")
+                                 .arg(m_resultsFile));
+        return;
+    }
+    if (results.lastModified() != m_resultsTime) {
+        Dialogs::error(this, QStringLiteral("Файл результатов %1 записан заново более поздним прогоном: "
+                                            "графики этого отчета построить нельзя.")
+                                 .arg(m_resultsFile));
+        return;
+    }
+    const QList<ChartData::Section> sections = ChartData::sections(ResultsFile::read(m_resultsFile));
+    if (sections.isEmpty()) {
+        Dialogs::notice(this, QStringLiteral("Прогон не дал ни одного отчета: графиков нет."));
+        return;
+    }
+    ChartWindow::showFor(this, sections, windowTitle());
+}
 
 void TEditForm::PpMnuHelpClick()
 {
