@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSvgGenerator>
 #include <QTabWidget>
@@ -49,6 +50,12 @@ QChart *barChart(const QString &title, const QStringList &names, const QList<dou
     chart->addSeries(series);
     auto *categories = new QBarCategoryAxis;
     categories->append(names);
+    // Many or long names stand on end rather than being cut short.
+    qsizetype letters = 0;
+    for (const QString &name : names)
+        letters += name.size() + 2;
+    if (letters > 60)
+        categories->setLabelsAngle(-90);
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     auto *axisY = new QValueAxis;
@@ -216,8 +223,14 @@ ChartWindow *ChartWindow::showFor(QWidget *report, const QList<ChartData::Sectio
     auto *window = new ChartWindow(sections, title, report);
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // Beside the report: to its right, where the screen allows.
-    window->move(report->mapToGlobal(QPoint(report->width(), 0)));
+    // Beside the report: to its right, kept on the screen.
+    QPoint at = report->mapToGlobal(QPoint(report->width(), 0));
+    if (const QScreen *screen = report->screen()) {
+        const QRect free = screen->availableGeometry();
+        at.setX(qBound(free.left(), at.x(), free.right() - window->width()));
+        at.setY(qBound(free.top(), at.y(), qMax(free.top(), free.bottom() - window->height())));
+    }
+    window->move(at);
     window->show();
     window->raise();
     window->activateWindow();
