@@ -10,7 +10,7 @@
 #include "errorlines.h"
 #include "errornavigation.h"
 #include "gpssrun.h"
-#include "helpviewer.h"
+#include "helpgrid.h"
 #include "modelcolouring.h"
 #include "pathparts.h"
 #include "resultsfile.h"
@@ -54,6 +54,8 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
     resize(478, 291);
     setFocusProxy(m_edit);
     m_edit->setDocument(m_document->textDocument());
+    // A document set from outside keeps its own default font; the text is shown in the control's.
+    m_document->textDocument()->setDefaultFont(m_edit->font());
 
     createActions();
     createMenus();
@@ -513,7 +515,11 @@ void TEditForm::Charts1Click()
 
 void TEditForm::PpMnuHelpClick()
 {
-    Help::showFinder(m_host->mainWindow());
+    int line = 0;
+    int column = 0;
+    CaretLineCol(line, column);
+    const QString text = m_edit->document()->findBlockByNumber(line - 1).text();
+    ShowKeywordHelp(*m_host->HlpGrid(), text, column, m_host->mainWindow());
 }
 
 QString TEditForm::modelText() const
