@@ -22,7 +22,7 @@ public:
     ~TMainForm() override;
 
     // Creates a document window (an MDI child); it becomes the active one.
-    TEditForm *createEditor();
+    TEditForm *createEditor() override;
     QList<TEditForm *> editors() const;
     TEditForm *activeEditor() const;
     QMdiArea *mdiArea() const { return m_mdi; }

@@ -1,23 +1,27 @@
 #include "document.h"
 
+#include "gpsshighlighter.h"
+
 #include "pathparts.h"
 #include "textfile.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 
-Document::Document(QObject *parent) : QObject(parent), m_text(new QTextDocument(this))
+Document::Document(QObject *parent)
+    : QObject(parent), m_text(new QTextDocument(this)), m_highlighter(new GpssHighlighter(this))
 {
     m_text->setDocumentLayout(new QPlainTextDocumentLayout(m_text));
     m_text->setUndoRedoEnabled(true);
     connect(m_text, &QTextDocument::modificationChanged, this, [this](bool modified) {
-        if (!m_loading)
+        if (!m_loading && !m_formatting)
             emit modificationChanged(modified);
     });
     connect(m_text, &QTextDocument::contentsChanged, this, [this] {
-        if (!m_loading)
+        if (!m_loading && !m_formatting)
             emit edited();
     });
+    updateColouring();
 }
 
 Document::Kind Document::kindFor(const QString &path)
@@ -76,5 +80,53 @@ void Document::setKind(Kind kind)
     if (m_kind == kind)
         return;
     m_kind = kind;
+    updateColouring();
     emit kindChanged(kind);
+}
+
+template <typename F> void Document::formatting(F &&change)
+{
+    const bool was = m_formatting;
+    m_formatting = true;
+    change();
+    m_formatting = was;
+}
+
+bool Document::isColoured() const
+{
+    return m_highlighting && isModel();
+}
+
+void Document::setHighlighting(bool on)
+{
+    if (m_highlighting == on)
+        return;
+    m_highlighting = on;
+    updateColouring();
+}
+
+void Document::updateColouring()
+{
+    QTextDocument *wanted = isColoured() ? m_text : nullptr;
+    if (m_highlighter->document() == wanted)
+        return;
+    formatting([&] {
+        // Attaching would colour the text later from the event loop; colouring now keeps that
+        // pass inside the guard.
+        m_highlighter->setDocument(wanted);
+        if (wanted)
+            m_highlighter->rehighlight();
+    });
+}
+
+void Document::showLines(int first, int last)
+{
+    if (m_highlighter->document() == nullptr)
+        return;
+    formatting([&] { m_highlighter->showBlocks(first, last); });
+}
+
+void Document::setDarkBackground(bool dark)
+{
+    formatting([&] { m_highlighter->setDark(dark); });
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class GpssHighlighter;
 class QTextDocument;
 
 // One document of an editor window: its text, the file it belongs to and whether it is a model
@@ -51,6 +52,16 @@ public:
     // Takes path as the document's file and saves there.
     void saveAs(const QString &path);
 
+    // GPSS colouring of a model's text; a report is never coloured. On by default.
+    void setHighlighting(bool on);
+    bool isHighlighting() const { return m_highlighting; }
+    // Whether the text is being coloured now: highlighting wanted and a model.
+    bool isColoured() const;
+    // Colours the lines first..last (0-based) if they are not yet; the view calls it for what it shows.
+    void showLines(int first, int last);
+    // Colours that read on a dark background.
+    void setDarkBackground(bool dark);
+
 signals:
     void kindChanged(Document::Kind kind);
     void modificationChanged(bool modified);
@@ -59,10 +70,16 @@ signals:
 
 private:
     void setKind(Kind kind);
+    void updateColouring();
+    // Runs a change of colours only: it is no edit of the text.
+    template <typename F> void formatting(F &&change);
 
     QTextDocument *m_text;
     QString m_fileName;
     bool m_untitled = true;
     bool m_loading = false;
+    bool m_formatting = false;
+    bool m_highlighting = true;
+    GpssHighlighter *m_highlighter;
     Kind m_kind = Kind::Model;
 };

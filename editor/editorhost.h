@@ -29,6 +29,8 @@ public:
     virtual void tileChildren() = 0;
     virtual void cascadeChildren() = 0;
 
+    // A new editor window of its own, the active one.
+    virtual TEditForm *createEditor() = 0;
     // A new editor window owned by owner: it is destroyed together with it.
     virtual TEditForm *createOwnedEditor(TEditForm *owner) = 0;
 

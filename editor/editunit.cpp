@@ -2,14 +2,20 @@
 
 #include "apperror.h"
 #include "apptitle.h"
+#include "chartdata.h"
+#include "chartwindow.h"
 #include "dialogs.h"
 #include "document.h"
 #include "documentreplace.h"
 #include "editorhost.h"
 #include "errorguard.h"
+#include "errorlines.h"
+#include "errornavigation.h"
 #include "gpssrun.h"
 #include "helpgrid.h"
+#include "modelcolouring.h"
 #include "pathparts.h"
+#include "resultsfile.h"
 #include "richedit.h"
 #include "searchdialogs.h"
 #include "textfile.h"
@@ -19,6 +25,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -55,6 +63,8 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
 
     createActions();
     createMenus();
+    new ModelColouring(m_edit, m_document, m_actions.Highlight1, this);
+    watchDoubleClicks(m_edit->viewport(), this, [this](const QPoint &pos) { return REditDblClick(pos); });
 
     m_edit->editShortcut = [this](QKeySequence::StandardKey key) {
         ErrorGuard::run([&] { editShortcut(key); });
@@ -125,6 +135,14 @@ void TEditForm::createActions()
     a.Find1 = make("Find1", QStringLiteral("&Найти..."), {}, [this] { Find1Click(); });
     a.Replace1 = make("Replace1", QStringLiteral("&Заменить..."), {}, [this] { Replace1Click(); });
     a.Functions = make("Functions", QStringLiteral("&Мастер функций..."), {}, [this] { FunctionsClick(); });
+    a.Highlight1 =
+        make("Highlight1", QStringLiteral("&Подсветка синтаксиса"), {}, [this] { Highlight1Click(); });
+    a.NextError1 = make("NextError1", QStringLiteral("Следующая &ошибка"), QKeySequence(Qt::Key_F4),
+                        [this] { NextError1Click(); });
+    a.Charts1 = make("Charts1", QStringLiteral("&Графики"), {}, [this] { Charts1Click(); });
+    // A new window is a model; a report's load turns these on.
+    a.NextError1->setEnabled(false);
+    a.Charts1->setEnabled(false);
     a.Start1 = make("Start1", QStringLiteral("&Старт"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                     [this] { Start1Click(); });
     a.Tile1 = make("Tile1", QStringLiteral("&Мозаика"), {}, [this] { Tile1Click(); });
@@ -164,7 +182,8 @@ void TEditForm::createMenus()
         {a.New1, a.Open1, a.Close1, a.Save1, a.SaveAs1, nullptr, a.Print1, a.PrintSetup1, nullptr, a.Exit1});
     Edit1 = menu("Edit1", QStringLiteral("&Правка"),
                  {a.Undo1, nullptr, a.Cut1, a.Copy1, a.Paste1, a.SelAll, nullptr, a.Find1, a.Replace1});
-    Objects = menu("Objects", QStringLiteral("Объе&кты"), {a.Functions});
+    Objects = menu("Objects", QStringLiteral("Объе&кты"),
+                   {a.Functions, nullptr, a.Highlight1, nullptr, a.NextError1, a.Charts1});
     Design1 = menu("Design1", QStringLiteral("&Моделирование"), {a.Start1});
     Window1 = menu("Window1", QStringLiteral("&Окно"), {a.Tile1, a.Cascade1});
     Help1 = menu("Help1", QStringLiteral("&?"), {a.Contents1, a.About1});
@@ -220,6 +239,8 @@ void TEditForm::SetModelMode(bool isModel)
     m_edit->setTextInteractionFlags(isModel ? Qt::TextEditorInteraction
                                             : Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     Design1->setEnabled(isModel);
+    m_actions.NextError1->setEnabled(!isModel);
+    m_actions.Charts1->setEnabled(!isModel);
     m_actions.Start1->setEnabled(isModel);
     m_actions.PpDesign->setEnabled(isModel);
 }
@@ -582,6 +603,49 @@ void TEditForm::ReplaceAll()
 
 void TEditForm::FunctionsClick() {}
 
+// The item is checkable: by the time this runs it shows the new choice.
+void TEditForm::Highlight1Click()
+{
+    const bool on = m_actions.Highlight1->isChecked();
+    try {
+        ModelColouring::setOn(on);
+    } catch (...) {
+        // Not stored: the item goes back to what the windows show.
+        m_actions.Highlight1->setChecked(!on);
+        throw;
+    }
+}
+
+void TEditForm::Charts1Click()
+{
+    if (isModelMode())
+        return;
+    if (m_resultsFile.isEmpty()) {
+        Dialogs::error(this, QStringLiteral("Графики строятся по результатам прогона: этот отчет открыт не "
+                                            "после моделирования."));
+        return;
+    }
+    const QFileInfo results(m_resultsFile);
+    if (!results.exists()) {
+        Dialogs::error(this, QStringLiteral("Файла результатов этого прогона (%1) больше нет: графики "
+                                            "построить нельзя.")
+                                 .arg(m_resultsFile));
+        return;
+    }
+    if (results.lastModified() != m_resultsTime) {
+        Dialogs::error(this, QStringLiteral("Файл результатов %1 записан заново более поздним прогоном: "
+                                            "графики этого отчета построить нельзя.")
+                                 .arg(m_resultsFile));
+        return;
+    }
+    const QList<ChartData::Section> sections = ChartData::sections(ResultsFile::read(m_resultsFile));
+    if (sections.isEmpty()) {
+        Dialogs::notice(this, QStringLiteral("Прогон не дал ни одного отчета: графиков нет."));
+        return;
+    }
+    ChartWindow::showFor(this, sections, windowTitle());
+}
+
 void TEditForm::PpMnuHelpClick()
 {
     int line = 0;
@@ -599,5 +663,72 @@ QString TEditForm::modelText() const
 void TEditForm::openReport(const QString &fullPath, const QString &caption)
 {
     TEditForm *report = m_host->createOwnedEditor(this);
+    // The results file lies beside the report, in the folder of the run.
+    report->setRunSource(this, QFileInfo(fullPath).dir().filePath(QStringLiteral("report.gps")));
     report->LoadFile(fullPath, caption);
+}
+
+void TEditForm::setRunSource(TEditForm *model, const QString &resultsFile)
+{
+    m_model = model;
+    m_modelFile = model ? model->fileName() : QString();
+    m_resultsFile = resultsFile;
+    // A later run writes the file again: its time tells this run's results from the next one's.
+    m_resultsTime = QFileInfo(resultsFile).lastModified();
+}
+
+void TEditForm::ShowLine(int line)
+{
+    QTextDocument *text = m_document->textDocument();
+    QTextBlock block = text->findBlockByNumber(qMax(0, line - 1));
+    if (!block.isValid())
+        block = text->lastBlock();
+    m_edit->setTextCursor(QTextCursor(block));
+    m_edit->centerCursor();
+    m_edit->setFocus();
+    showCaret();
+}
+
+bool TEditForm::REditDblClick(const QPoint &position)
+{
+    if (isModelMode())
+        return false;
+    const QTextBlock block = m_edit->cursorForPosition(position).block();
+    const int line = ErrorLines::modelLine(block.text());
+    if (line <= 0)
+        return false;
+    // The report keeps its place on the error, so F4 goes on from there.
+    m_edit->setTextCursor(QTextCursor(block));
+    goToModelLine(line);
+    return true;
+}
+
+void TEditForm::NextError1Click()
+{
+    if (isModelMode())
+        return;
+    const int block =
+        ErrorLines::nextErrorBlock(*m_document->textDocument(), m_edit->textCursor().blockNumber());
+    if (block < 0)
+        return;
+    const QTextBlock found = m_document->textDocument()->findBlockByNumber(block);
+    // The report keeps its place on the error, so the next F4 goes on from there.
+    m_edit->setTextCursor(QTextCursor(found));
+    goToModelLine(ErrorLines::modelLine(found.text()));
+}
+
+void TEditForm::goToModelLine(int line)
+{
+    if (!m_model || m_model->fileName() != m_modelFile) {
+        m_model = findEditorOf(this, m_modelFile);
+        if (!m_model) {
+            if (m_modelFile.isEmpty())
+                return;
+            TEditForm *model = m_host->createEditor();
+            m_model = model;
+            model->LoadFile(m_modelFile);
+        }
+    }
+    activateEditor(m_model);
+    m_model->ShowLine(line);
 }

@@ -2,6 +2,7 @@
 
 #include "runtarget.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -41,6 +42,9 @@ public:
         QAction *Find1 = nullptr;
         QAction *Replace1 = nullptr;
         QAction *Functions = nullptr;
+        QAction *Highlight1 = nullptr;
+        QAction *NextError1 = nullptr;
+        QAction *Charts1 = nullptr;
         QAction *Start1 = nullptr;
         QAction *Tile1 = nullptr;
         QAction *Cascade1 = nullptr;
@@ -81,6 +85,15 @@ public:
     // Report windows opened from this one; they go when it goes.
     void adopt(QMdiSubWindow *owned);
 
+    // A report window's run: the model window it came from (its file, should the window be gone) and
+    // the results file the run left.
+    void setRunSource(TEditForm *model, const QString &resultsFile);
+    QString modelFileName() const { return m_modelFile; }
+    QString resultsFileName() const { return m_resultsFile; }
+
+    // Puts the caret at the start of 1-based line (the last one when the text is shorter) and shows it.
+    void ShowLine(int line);
+
     // Commands, public so that the main window and tests reach them as a user would.
     void Save1Click();
     void SaveAs1Click();
@@ -96,6 +109,11 @@ public:
     void Find1Click();
     void Replace1Click();
     void FunctionsClick();
+    void Highlight1Click();
+    void NextError1Click();
+    void Charts1Click();
+    // A double-click on a report's error line leads to that line of the model; true when it did.
+    bool REditDblClick(const QPoint &position);
     void Start1Click();
     void Tile1Click();
     void Cascade1Click();
@@ -129,6 +147,7 @@ private:
     void searchEnded(SearchDialog *dialog);
     void ReplaceAll();
     int editorPosition(int documentPosition) const;
+    void goToModelLine(int line);
 
     // RunTarget
     QString documentName() const override { return fileName(); }
@@ -144,6 +163,10 @@ private:
     // The Save dialog's memory: the file name chosen last in this window.
     QString m_lastSaveName = QStringLiteral("noname");
     QList<QPointer<QMdiSubWindow>> m_owned;
+    QPointer<TEditForm> m_model;
+    QString m_modelFile;
+    QString m_resultsFile;
+    QDateTime m_resultsTime;
 
     // Find and replace: what to find ('\n' between lines) and where the next search begins, a line
     // break counting two; both dialogs share them.

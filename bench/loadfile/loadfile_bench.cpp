@@ -1,11 +1,12 @@
 // bench_loadfile MODE FILE: loads FILE into a document window and prints what it cost, one figure a line:
 //   load_ms (wall), load_cpu_ms (processor time), peak_rss_kb (the whole process), keystroke_ms (a key typed
 //   at the end of the text).
-// MODE "ours" runs TEditForm::LoadFile; MODE "bare" decodes the file first, outside the measure,
-// and times only QPlainTextEdit::setPlainText of that text.
+// MODE "ours" runs TEditForm::LoadFile (a FILE ending in ".gps" opens as a model, coloured); MODE "bare"
+// decodes the file first, outside the measure, and times only QPlainTextEdit::setPlainText of that text.
 #include "editunit.h"
 #include "fakehost.h"
 #include "richedit.h"
+#include "testsettings.h"
 #include "textfile.h"
 
 #include <QApplication>
@@ -60,6 +61,8 @@ int main(int argc, char *argv[])
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
+    // Default settings (model colouring on), whatever the user running the benchmark chose.
+    TestSettings settings;
     FakeHost host;
     TEditForm *editor = host.create();
     QApplication::processEvents();

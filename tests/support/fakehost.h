@@ -44,6 +44,7 @@ public:
     void About1Click() override { calls << QStringLiteral("About1Click"); }
     void tileChildren() override { calls << QStringLiteral("tile"); }
     void cascadeChildren() override { calls << QStringLiteral("cascade"); }
+    TEditForm *createEditor() override { return create(); }
     TEditForm *createOwnedEditor(TEditForm *owner) override
     {
         TEditForm *editor = create();

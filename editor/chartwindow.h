@@ -1,0 +1,37 @@
+#pragma once
+
+#include "chartdata.h"
+
+#include <QList>
+#include <QWidget>
+
+class QChartView;
+class QTabWidget;
+
+// The charts of one run beside its report window: a tab per report of the run, in each the histograms
+// of its tables and the bars of its facilities, storages and queues, every chart with its PNG and SVG
+// export.
+class ChartWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ChartWindow(const QList<ChartData::Section> &sections, const QString &title, QWidget *parent = nullptr);
+
+    // Opens the charts of a report window (their owner) beside it, or brings back the ones open.
+    static ChartWindow *showFor(QWidget *report, const QList<ChartData::Section> &sections,
+                                const QString &title);
+
+    QTabWidget *tabs() const { return m_tabs; }
+    // The charts of tab, top to bottom.
+    QList<QChartView *> chartViews(int tab) const;
+
+    // Asks for a file (through the dialogs) and writes the chart there as "png" or "svg". Throws AppError
+    // when the file can't be written; nothing is left half written.
+    void exportChart(QChartView *view, const QString &format);
+
+private:
+    QWidget *chartBox(QChartView *view, const QString &name);
+
+    QTabWidget *m_tabs;
+    QList<QList<QChartView *>> m_views;
+};

@@ -1,0 +1,166 @@
+#include "apperror.h"
+#include "chartwindow.h"
+#include "editoractions.h"
+#include "editunit.h"
+#include "fakehost.h"
+#include "resultsfile.h"
+#include "scripteddialogs.h"
+#include "testsettings.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<ChartData::Section> fixtureSections()
+{
+    return ChartData::sections(ResultsFile::read(QFINDTESTDATA("fixtures/two_reports.gps")));
+}
+
+QBarSet *firstSet(QChartView *view)
+{
+    for (QAbstractSeries *series : view->chart()->series()) {
+        if (auto *bars = qobject_cast<QBarSeries *>(series))
+            return bars->barSets().value(0);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestChartWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void tabsAndSeries()
+    {
+        ChartWindow window(fixtureSections(), QStringLiteral("bank.rpt"));
+        QCOMPARE(window.tabs()->count(), 2);
+        QCOMPARE(window.tabs()->tabText(0), QStringLiteral("Отчёт 1"));
+        QCOMPARE(window.tabs()->tabText(1), QStringLiteral("Отчёт 2"));
+        const QList<QChartView *> first = window.chartViews(0);
+        QCOMPARE(first.size(), 5); // a histogram, facilities, storages, queue contents and time
+        QCOMPARE(window.chartViews(1).size(), 2);
+
+        QBarSet *frequencies = firstSet(first.at(0));
+        QVERIFY(frequencies);
+        QCOMPARE(frequencies->count(), 4);
+        QCOMPARE(frequencies->at(2), 8.0);
+        QList<double> marks;
+        for (QAbstractSeries *series : first.at(0)->chart()->series()) {
+            if (auto *line = qobject_cast<QLineSeries *>(series))
+                marks << line->at(0).x();
+        }
+        QCOMPARE(marks, (QList<double>{2.0, 1.0, 3.0})); // mean, mean - deviation, mean + deviation
+        QCOMPARE(firstSet(first.at(1))->at(0), 75.0);
+        QCOMPARE(firstSet(first.at(1))->at(1), 12.5);
+        QCOMPARE(firstSet(window.chartViews(1).at(1))->at(0), 36.0);
+    }
+
+    void exportPngAndSvg()
+    {
+        ChartWindow window(fixtureSections(), QStringLiteral("bank.rpt"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString png = m_dir.filePath(QStringLiteral("times.png"));
+        const QString svg = m_dir.filePath(QStringLiteral("times.svg"));
+        ScriptedDialogs dialogs;
+        dialogs.saveFile(png).saveFile(svg).saveFile(QString());
+        QChartView *view = window.chartViews(0).at(0);
+        window.exportChart(view, QStringLiteral("png"));
+        QVERIFY(readBytes(png).startsWith("\x89PNG"));
+        window.exportChart(view, QStringLiteral("svg"));
+        const QByteArray svgText = readBytes(svg);
+        QVERIFY2(svgText.contains("<svg"), svgText.left(200).constData());
+        QVERIFY(svgText.contains("TIMES"));
+        // Cancelled: nothing written.
+        window.exportChart(view, QStringLiteral("png"));
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(dialogs.seen().at(0).request.fileName, QStringLiteral("Таблица_TIMES.png"));
+        QCOMPARE(dialogs.seen().at(1).request.filter, QStringLiteral("Рисунок SVG (*.svg)"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void exportRefusedFolder()
+    {
+        ChartWindow window(fixtureSections(), QStringLiteral("bank.rpt"));
+        ScriptedDialogs dialogs;
+        const QString bad = m_dir.filePath(QStringLiteral("no/such/folder/x.png"));
+        dialogs.saveFile(bad);
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 window.exportChart(window.chartViews(0).at(0), QStringLiteral("png")));
+    }
+
+    // The report window's command: charts from the run's results, or why there are none.
+    void reportCommand()
+    {
+        QFile::copy(QFINDTESTDATA("fixtures/two_reports.gps"), m_dir.filePath(QStringLiteral("report.gps")));
+        const QString report = m_dir.filePath(QStringLiteral("bank.rpt"));
+        {
+            QFile f(report);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("report\r\n");
+        }
+        FakeHost host;
+        TEditForm *model = host.create();
+        TEditForm *reportWindow = host.createOwnedEditor(model);
+        reportWindow->setRunSource(model, m_dir.filePath(QStringLiteral("report.gps")));
+        reportWindow->LoadFile(report);
+        QAction *charts = editorAction(reportWindow, QStringLiteral("Charts1"));
+        QVERIFY(charts->isEnabled());
+        QVERIFY(!editorAction(model, QStringLiteral("Charts1"))->isEnabled());
+
+        charts->trigger();
+        auto *window = reportWindow->findChild<ChartWindow *>();
+        QVERIFY(window);
+        QCOMPARE(window->tabs()->count(), 2);
+        QVERIFY(window->isWindow());
+
+        // A later run wrote the file again.
+        QFile results(m_dir.filePath(QStringLiteral("report.gps")));
+        QVERIFY(results.open(QIODevice::ReadWrite));
+        QVERIFY(
+            results.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        results.close();
+        {
+            ScriptedDialogs dialogs;
+            dialogs.message(QString());
+            charts->trigger();
+            VERIFY_DIALOGS(dialogs);
+            QVERIFY(dialogs.seen().at(0).message.text.contains(QStringLiteral("более поздним прогоном")));
+        }
+        QVERIFY(QFile::remove(m_dir.filePath(QStringLiteral("report.gps"))));
+        {
+            ScriptedDialogs dialogs;
+            dialogs.message(QString());
+            charts->trigger();
+            VERIFY_DIALOGS(dialogs);
+            QVERIFY(dialogs.seen().at(0).message.text.contains(QStringLiteral("больше нет")));
+        }
+    }
+
+private:
+    TestSettings m_settings;
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestChartWindow)
+#include "tst_chartwindow.moc"
