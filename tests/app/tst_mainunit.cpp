@@ -1,3 +1,4 @@
+#include "editoractions.h"
 #include "editunit.h"
 #include "helpviewer.h"
 #include "mainunit.h"
@@ -115,7 +116,7 @@ private slots:
         QVERIFY(editor->isModelMode());
         QVERIFY(form.isUntitled());
         QTest::keyClicks(editor->REdit(), QStringLiteral("*"));
-        editor->action(QStringLiteral("Save1"))->trigger();
+        editor->actions().Save1->trigger();
         VERIFY_DIALOGS(dialogs);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
