@@ -5,10 +5,12 @@
 #include "document.h"
 #include "editorhost.h"
 #include "errorguard.h"
+#include "funcunit.h"
 #include "gpssrun.h"
 #include "helpviewer.h"
 #include "pathparts.h"
 #include "richedit.h"
+#include "statement.h"
 #include "textfile.h"
 
 #include <QAction>
@@ -445,7 +447,21 @@ void TEditForm::Find1Click() {}
 
 void TEditForm::Replace1Click() {}
 
-void TEditForm::FunctionsClick() {}
+void TEditForm::FunctionsClick()
+{
+    TFuncForm wizard(this);
+    wizard.exec();
+    if (wizard.header().isEmpty())
+        return;
+    // Inserted before the selection, which stays in the text, as one edit the user can undo; the
+    // document keeps one '\n' per line break.
+    QString statement = FunctionStatement::text(wizard.header(), wizard.body());
+    statement.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    cursor.insertText(statement);
+    m_edit->setTextCursor(cursor);
+}
 
 void TEditForm::PpMnuHelpClick()
 {

@@ -48,7 +48,7 @@ Extended exp(Extended v)
     const Extended t = settled(v * kLog2e);
     checkFaults();
     const Extended n = std::rint(t); // ties to even, as the processor rounds
-    const Extended fraction = t - n;      // exact: |fraction| <= 1/2
+    const Extended fraction = t - n; // exact: |fraction| <= 1/2
     Extended power;
     __asm__("f2xm1\n\tfld1\n\tfaddp" : "=t"(power) : "0"(fraction));
     Extended scaled;

@@ -5,8 +5,8 @@
 #include "helpviewer.h"
 #include "numbertext.h"
 #include "pointgrid.h"
-#include "pointtablemodel.h"
 #include "points.h"
+#include "pointtablemodel.h"
 #include "statement.h"
 
 #include <QComboBox>
@@ -155,7 +155,8 @@ void TFuncForm::createParametersPage()
                          QStringLiteral("M")});
     FFVidLbl = fieldLabel(QStringLiteral("Вид функции"), "FFVidLbl");
     FFVidBox = named(new QComboBox, "FFVidBox");
-    FFVidBox->addItems({FunctionPoints::kExp, FunctionPoints::kLn, FunctionPoints::kPower, FunctionPoints::kTable});
+    FFVidBox->addItems(
+        {FunctionPoints::kExp, FunctionPoints::kLn, FunctionPoints::kPower, FunctionPoints::kTable});
 
     FFPointsLbl = fieldLabel(QStringLiteral("Число точек"), "FFPointsLbl");
     FFPointsSpin = named(new QSpinBox, "FFPointsSpin");
@@ -213,6 +214,12 @@ void TFuncForm::createParametersPage()
     setTabOrder(FFBtnOk, FFBtnCancel);
 
     connect(FFArgBox, &QComboBox::editTextChanged, this, guarded([this] { FFArgBoxChange(); }));
+    // As one group, the radio buttons are one tab stop: the selected one.
+    for (QRadioButton *radio : {FFArgInt, FFArgFloat}) {
+        connect(radio, &QRadioButton::toggled, radio,
+                [radio](bool on) { radio->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
+        radio->setFocusPolicy(Qt::ClickFocus);
+    }
     connect(FFArgInt, &QRadioButton::toggled, this, guarded([this](bool on) {
                 if (on)
                     FFArgIntClick();
@@ -288,7 +295,7 @@ void TFuncForm::createFormulaPage()
 void TFuncForm::setHelpContexts()
 {
     const std::pair<QWidget *, int> contexts[] = {
-        {FFNameEdit, 200}, {FFArgBox, 201},   {FFjEdit, 208},  {FFTypeBox, 202},  {FFVidBox, 203},
+        {FFNameEdit, 200},   {FFArgBox, 201},   {FFjEdit, 208},  {FFTypeBox, 202},  {FFVidBox, 203},
         {FFPointsSpin, 209}, {FFIntStart, 210}, {FFIntEnd, 210}, {FFStepSpEd, 211},
     };
     for (const auto &[widget, context] : contexts)
@@ -373,14 +380,17 @@ bool TFuncForm::showContextHelp(QWidget *widget)
 void TFuncForm::showPage(int page)
 {
     FFNotbk->setCurrentIndex(page);
-    QPushButton *defaultButton = page == MatFunc ? FFBtnOk : page == Table ? FFOKTable : OkMFunc;
-    defaultButton->setDefault(true);
     if (page == MakeFuncs)
         AEdit->setFocus();
     else if (page == Table)
         FFStrGrid->setFocus();
     else
         FFNameEdit->setFocus();
+    // Enter presses the OK of the page on show. Cleared first: a button that became the default
+    // by holding the focus would otherwise not be made the dialog's main default.
+    QPushButton *pageOk = page == MatFunc ? FFBtnOk : page == Table ? FFOKTable : OkMFunc;
+    pageOk->setDefault(false);
+    pageOk->setDefault(true);
 }
 
 void TFuncForm::FormCreate()
@@ -456,7 +466,8 @@ int TFuncForm::pointCountFromSpin() const
     const qlonglong typed = FFPointsSpin->cleanText().trimmed().toLongLong(&whole);
     if (!whole)
         return FFPointsSpin->minimum();
-    return static_cast<int>(qBound(qlonglong(FFPointsSpin->minimum()), typed, qlonglong(FFPointsSpin->maximum())));
+    return static_cast<int>(
+        qBound(qlonglong(FFPointsSpin->minimum()), typed, qlonglong(FFPointsSpin->maximum())));
 }
 
 void TFuncForm::FFBtnOkClick()
@@ -537,8 +548,8 @@ void TFuncForm::OkMFuncClick()
     Extended A = 0;
     Extended B = 0;
     const QString kind = FFVidBox->currentText();
-    if (!NumberText::read(AEdit->text(), m_separator, A) || !NumberText::read(BEdit->text(), m_separator, B) ||
-        (kind == FunctionPoints::kLn && B == 0)) {
+    if (!NumberText::read(AEdit->text(), m_separator, A) ||
+        !NumberText::read(BEdit->text(), m_separator, B) || (kind == FunctionPoints::kLn && B == 0)) {
         m_modalResult = mrNone;
         Dialogs::error(this, QStringLiteral("Неверно задан коэффициент!"));
         return;

@@ -114,7 +114,8 @@ bool roundFast(Extended value, Rounded &out)
 Rounded roundSlow(Extended value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     *result.ptr = '\0';
     Rounded out;
     const char *p = buffer;

@@ -6,8 +6,8 @@ namespace FunctionStatement {
 
 QString header(const Fields &fields)
 {
-    return fields.name + u' ' + fields.word + u' ' + fields.argument + fields.argumentName + u',' + fields.type +
-           QString::number(fields.pointCount);
+    return fields.name + u' ' + fields.word + u' ' + fields.argument + fields.argumentName + u',' +
+           fields.type + QString::number(fields.pointCount);
 }
 
 QString body(const PointTable &table, int pointCount)

@@ -53,10 +53,7 @@ class TestArithmetic : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        std::setlocale(LC_NUMERIC, "C");
-    }
+    void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
 
     void readNumber_data()
     {
@@ -98,8 +95,9 @@ private slots:
             row("largest", QStringLiteral("1,18973149535723176502e4932"), true, LDBL_MAX);
             // 1 + 2^-64 is halfway between 1 and the next extended number: ties go to the even one,
             // anything above goes up. A double would give 1 for both.
-            row("halfway to even", QStringLiteral("1,0000000000000000000542101086242752217003726400434970855712890625"),
-                true, 1);
+            row("halfway to even",
+                QStringLiteral("1,0000000000000000000542101086242752217003726400434970855712890625"), true,
+                1);
             row("above halfway",
                 QStringLiteral("1,0000000000000000000542101086242752217003726400434970855712890626"), true,
                 1 + LDBL_EPSILON);
@@ -181,7 +179,8 @@ private slots:
             const QString ours = NumberText::general(value, u'.');
             const QString library = libraryGeneral(value);
             if (ours != library)
-                QFAIL(qPrintable(QStringLiteral("%1: ours %2, library %3").arg(double(value)).arg(ours, library)));
+                QFAIL(qPrintable(
+                    QStringLiteral("%1: ours %2, library %3").arg(double(value)).arg(ours, library)));
             ++checked;
         };
         for (int i = 0; i < 100000; ++i) {
@@ -233,15 +232,24 @@ private slots:
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("ln of zero") << "ln 0" << "Floating point division by zero";
-        QTest::newRow("ln of a negative") << "ln -1" << "Invalid floating point operation";
-        QTest::newRow("power of a negative") << "power -1 2" << "Invalid floating point operation";
-        QTest::newRow("exp out of range") << "exp 11357" << "Floating point overflow";
-        QTest::newRow("trunc3 scaling") << "trunc3 1e4930" << "Floating point overflow";
-        QTest::newRow("very negative exp") << "exp -20000" << "";
-        QTest::newRow("exp near the top") << "exp 11355" << "";
-        QTest::newRow("power of zero") << "power 0 -1" << "";
-        QTest::newRow("power of a tiny number") << "power 1e-4940 1" << "";
+        QTest::newRow("ln of zero") << "ln 0"
+                                    << "Floating point division by zero";
+        QTest::newRow("ln of a negative") << "ln -1"
+                                          << "Invalid floating point operation";
+        QTest::newRow("power of a negative") << "power -1 2"
+                                             << "Invalid floating point operation";
+        QTest::newRow("exp out of range") << "exp 11357"
+                                          << "Floating point overflow";
+        QTest::newRow("trunc3 scaling") << "trunc3 1e4930"
+                                        << "Floating point overflow";
+        QTest::newRow("very negative exp") << "exp -20000"
+                                           << "";
+        QTest::newRow("exp near the top") << "exp 11355"
+                                          << "";
+        QTest::newRow("power of zero") << "power 0 -1"
+                                       << "";
+        QTest::newRow("power of a tiny number") << "power 1e-4940 1"
+                                                << "";
     }
 
     void faults()
@@ -315,12 +323,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one comma") << "2,5" << "2.5";
-        QTest::newRow("only the first") << "1,5,5" << "1.5,5";
-        QTest::newRow("none") << "1e3" << "1e3";
-        QTest::newRow("blanks and zeros kept") << " 2,50 " << " 2.50 ";
-        QTest::newRow("scientific") << "1,5E15" << "1.5E15";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("one comma") << "2,5"
+                                   << "2.5";
+        QTest::newRow("only the first") << "1,5,5"
+                                        << "1.5,5";
+        QTest::newRow("none") << "1e3"
+                              << "1e3";
+        QTest::newRow("blanks and zeros kept") << " 2,50 "
+                                               << " 2.50 ";
+        QTest::newRow("scientific") << "1,5E15"
+                                    << "1.5E15";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void commaToPoint()

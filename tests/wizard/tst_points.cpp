@@ -75,40 +75,42 @@ private slots:
         const QString ln = FunctionPoints::kLn;
         const QString power = FunctionPoints::kPower;
         for (const QChar s : kSeparators) {
-            auto row = [&](const char *name) { return &(QTest::addRow("%s %s", separatorName(s), name) << s); };
-            *row("0..1 in 11 points") << exp << 0 << 0.0L << 1.0L << 11 << 1.0L << 0.0L
-                                      << inLocale({"0", "0,1", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,8",
-                                                   "0,9", "1"},
-                                                  s)
-                                      << repeated("1", 11);
+            auto row = [&](const char *name) {
+                return &(QTest::addRow("%s %s", separatorName(s), name) << s);
+            };
+            *row("0..1 in 11 points")
+                << exp << 0 << 0.0L << 1.0L << 11 << 1.0L << 0.0L
+                << inLocale({"0", "0,1", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,8", "0,9", "1"}, s)
+                << repeated("1", 11);
             *row("0..1 in 4 points") << exp << 0 << 0.0L << 1.0L << 4 << 1.0L << 0.0L
                                      << inLocale({"0", "0,333", "0,666", "1"}, s) << repeated("1", 4);
-            *row("integer from 0 in 20 points") << exp << 1 << 0.0L << 0.0L << 20 << 1.0L << 0.0L << numbers(0, 19)
-                                                << repeated("1", 20);
-            *row("integer from -3 in 12 points") << exp << 1 << -3.0L << 0.0L << 12 << 1.0L << 0.0L << numbers(-3, 8)
-                                                 << repeated("1", 12);
+            *row("integer from 0 in 20 points")
+                << exp << 1 << 0.0L << 0.0L << 20 << 1.0L << 0.0L << numbers(0, 19) << repeated("1", 20);
+            *row("integer from -3 in 12 points")
+                << exp << 1 << -3.0L << 0.0L << 12 << 1.0L << 0.0L << numbers(-3, 8) << repeated("1", 12);
             *row("integer step 2 ignores the end") << exp << 2 << 1.0L << 100.0L << 3 << 1.0L << 0.0L
                                                    << QStringList{"1", "3", "5"} << repeated("1", 3);
             *row("EXP with B 0 truncates A down") << exp << 0 << 0.0L << 1.0L << 2 << 2.9999L << 0.0L
                                                   << QStringList{"0", "1"} << inLocale({"2,999", "2,999"}, s);
-            *row("EXP with B 0 truncates toward zero") << exp << 0 << 0.0L << 1.0L << 2 << -1.2345L << 0.0L
-                                                       << QStringList{"0", "1"} << inLocale({"-1,234", "-1,234"}, s);
+            *row("EXP with B 0 truncates toward zero")
+                << exp << 0 << 0.0L << 1.0L << 2 << -1.2345L << 0.0L << QStringList{"0", "1"}
+                << inLocale({"-1,234", "-1,234"}, s);
             *row("EXP with B 0 loses a tiny negative") << exp << 0 << 0.0L << 1.0L << 2 << -0.0004L << 0.0L
                                                        << QStringList{"0", "1"} << QStringList{"0", "0"};
-            *row("EXP of the argument") << exp << 0 << 0.0L << 2.0L << 3 << 1.0L << 1.0L << QStringList{"0", "1", "2"}
-                                        << inLocale({"1", "2,718", "7,389"}, s);
+            *row("EXP of the argument") << exp << 0 << 0.0L << 2.0L << 3 << 1.0L << 1.0L
+                                        << QStringList{"0", "1", "2"} << inLocale({"1", "2,718", "7,389"}, s);
             *row("EXP very negative") << exp << 0 << -30000.0L << -20000.0L << 2 << 1.0L << 1.0L
                                       << QStringList{"-30000", "-20000"} << QStringList{"0", "0"};
-            *row("10^15 in scientific") << exp << 0 << 0.0L << 1.0L << 2 << 1e15L << 0.0L << QStringList{"0", "1"}
-                                        << QStringList{"1E15", "1E15"};
+            *row("10^15 in scientific") << exp << 0 << 0.0L << 1.0L << 2 << 1e15L << 0.0L
+                                        << QStringList{"0", "1"} << QStringList{"1E15", "1E15"};
             *row("1,5*10^15 in scientific") << exp << 0 << 0.0L << 1.0L << 2 << 1.5e15L << 0.0L
                                             << QStringList{"0", "1"} << inLocale({"1,5E15", "1,5E15"}, s);
-            *row("X^b at 0 with B 0") << power << 0 << 0.0L << 1.0L << 2 << 1.0L << 0.0L << QStringList{"0", "1"}
-                                      << QStringList{"0", "1"};
+            *row("X^b at 0 with B 0") << power << 0 << 0.0L << 1.0L << 2 << 1.0L << 0.0L
+                                      << QStringList{"0", "1"} << QStringList{"0", "1"};
             *row("X^b at 0 with B -1") << power << 0 << 0.0L << 2.0L << 3 << 1.0L << -1.0L
                                        << QStringList{"0", "1", "2"} << inLocale({"0", "1", "0,5"}, s);
-            *row("X^b squares") << power << 0 << 0.0L << 3.0L << 4 << 2.0L << 2.0L << QStringList{"0", "1", "2", "3"}
-                                << QStringList{"0", "2", "8", "18"};
+            *row("X^b squares") << power << 0 << 0.0L << 3.0L << 4 << 2.0L << 2.0L
+                                << QStringList{"0", "1", "2", "3"} << QStringList{"0", "2", "8", "18"};
             *row("Ln at 1") << ln << 0 << 1.0L << 2.0L << 2 << 1.0L << 1.0L << QStringList{"1", "2"}
                             << inLocale({"0", "0,693"}, s);
             *row("Ln scaled") << ln << 0 << 1.0L << 3.0L << 3 << -2.0L << 0.5L << QStringList{"1", "2", "3"}
@@ -165,19 +167,24 @@ private slots:
         const QString invalid = QStringLiteral("Invalid floating point operation");
         const QString byZero = QStringLiteral("Floating point division by zero");
         const QString overflow = QStringLiteral("Floating point overflow");
-        QTest::newRow("Ln of zero at the start") << FunctionPoints::kLn << 0.0L << 1.0L << 3 << 1.0L << 1.0L << byZero << 0;
-        QTest::newRow("Ln through zero") << FunctionPoints::kLn << 1.0L << -1.0L << 3 << 1.0L << 1.0L << byZero << 1;
-        QTest::newRow("Ln of a negative") << FunctionPoints::kLn << 1.0L << 2.0L << 2 << 1.0L << -1.0L << invalid << 0;
-        QTest::newRow("X^b of a negative") << FunctionPoints::kPower << -1.0L << 1.0L << 3 << 1.0L << 2.0L << invalid << 0;
-        QTest::newRow("EXP leaves the range") << FunctionPoints::kExp << 11000.0L << 12000.0L << 3 << 1.0L << 1.0L
-                                              << overflow << 1;
-        QTest::newRow("truncation leaves the range") << FunctionPoints::kExp << 0.0L << 1.0L << 2 << 1e4930L << 0.0L
-                                                     << overflow << 0;
-        QTest::newRow("A times the value") << FunctionPoints::kExp << 0.0L << 11000.0L << 2 << 1e4000L << 1.0L
-                                           << overflow << 1;
-        QTest::newRow("interval wider than the range") << FunctionPoints::kExp << -1.1e4932L << 1.1e4932L << 2 << 1.0L
-                                                       << 0.0L << overflow << 0;
-        QTest::newRow("one point") << FunctionPoints::kExp << 0.0L << 1.0L << 1 << 1.0L << 0.0L << byZero << 0;
+        QTest::newRow("Ln of zero at the start")
+            << FunctionPoints::kLn << 0.0L << 1.0L << 3 << 1.0L << 1.0L << byZero << 0;
+        QTest::newRow("Ln through zero")
+            << FunctionPoints::kLn << 1.0L << -1.0L << 3 << 1.0L << 1.0L << byZero << 1;
+        QTest::newRow("Ln of a negative")
+            << FunctionPoints::kLn << 1.0L << 2.0L << 2 << 1.0L << -1.0L << invalid << 0;
+        QTest::newRow("X^b of a negative")
+            << FunctionPoints::kPower << -1.0L << 1.0L << 3 << 1.0L << 2.0L << invalid << 0;
+        QTest::newRow("EXP leaves the range")
+            << FunctionPoints::kExp << 11000.0L << 12000.0L << 3 << 1.0L << 1.0L << overflow << 1;
+        QTest::newRow("truncation leaves the range")
+            << FunctionPoints::kExp << 0.0L << 1.0L << 2 << 1e4930L << 0.0L << overflow << 0;
+        QTest::newRow("A times the value")
+            << FunctionPoints::kExp << 0.0L << 11000.0L << 2 << 1e4000L << 1.0L << overflow << 1;
+        QTest::newRow("interval wider than the range")
+            << FunctionPoints::kExp << -1.1e4932L << 1.1e4932L << 2 << 1.0L << 0.0L << overflow << 0;
+        QTest::newRow("one point") << FunctionPoints::kExp << 0.0L << 1.0L << 1 << 1.0L << 0.0L << byZero
+                                   << 0;
     }
 
     void computeFaults()
@@ -229,7 +236,9 @@ private slots:
         QTest::addColumn<int>("row");
         for (const QChar s : kSeparators) {
             const QString other = s == u',' ? QStringLiteral("2.5") : QStringLiteral("2,5");
-            auto row = [&](const char *name) { return &(QTest::addRow("%s %s", separatorName(s), name) << s); };
+            auto row = [&](const char *name) {
+                return &(QTest::addRow("%s %s", separatorName(s), name) << s);
+            };
             *row("all numbers") << inLocale({"0", "1", " 2,50 ", "1e3", "-3", "+4"}, s) << 4 << 0;
             *row("empty y in row 2") << QStringList{"0", "1", "2", "", "3", "4"} << 4 << 2;
             *row("empty x in row 1") << QStringList{"", "1", "2", "3"} << 3 << 1;
@@ -265,9 +274,10 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("header");
         QTest::newRow("defaults") << QStringList{"name1", "RN", "1", "C"} << 10 << "name1 FUNCTION RN1,C10";
-        QTest::newRow("blank before the argument name") << QStringList{"f", "RN", " 1", "D"} << 65535
-                                                        << "f FUNCTION RN 1,D65535";
-        QTest::newRow("blanks kept everywhere") << QStringList{" f ", "X$A", "B ", "M"} << 2 << " f  FUNCTION X$AB ,M2";
+        QTest::newRow("blank before the argument name")
+            << QStringList{"f", "RN", " 1", "D"} << 65535 << "f FUNCTION RN 1,D65535";
+        QTest::newRow("blanks kept everywhere")
+            << QStringList{" f ", "X$A", "B ", "M"} << 2 << " f  FUNCTION X$AB ,M2";
     }
 
     void header()
@@ -292,8 +302,8 @@ private slots:
         QTest::newRow("2 points, one line") << 2 << "1.5,-1/2.5,-2";
         QTest::newRow("4 points, one line") << 4 << "1.5,-1/2.5,-2/3.5,-3/4.5,-4";
         QTest::newRow("5 points, second line with one pair") << 5 << "1.5,-1/2.5,-2/3.5,-3/4.5,-4\r\n5.5,-5";
-        QTest::newRow("8 points, two full lines") << 8
-                                                  << "1.5,-1/2.5,-2/3.5,-3/4.5,-4\r\n5.5,-5/6.5,-6/7.5,-7/8.5,-8";
+        QTest::newRow("8 points, two full lines")
+            << 8 << "1.5,-1/2.5,-2/3.5,-3/4.5,-4\r\n5.5,-5/6.5,-6/7.5,-7/8.5,-8";
         QTest::newRow("10 points, three lines")
             << 10 << "1.5,-1/2.5,-2/3.5,-3/4.5,-4\r\n5.5,-5/6.5,-6/7.5,-7/8.5,-8\r\n9.5,-9/10.5,-10";
     }
@@ -338,7 +348,8 @@ private slots:
         QCOMPARE(FunctionStatement::body(table, 11),
                  QStringLiteral("0,1.5/0.1,1.5/0.2,1.5/0.3,1.5\r\n0.4,1.5/0.5,1.5/0.6,1.5/0.7,1.5\r\n"
                                 "0.8,1.5/0.9,1.5/1,1.5"));
-        QCOMPARE(FunctionStatement::text(QStringLiteral("h"), QStringLiteral("b")), QStringLiteral("h\r\nb\r\n"));
+        QCOMPARE(FunctionStatement::text(QStringLiteral("h"), QStringLiteral("b")),
+                 QStringLiteral("h\r\nb\r\n"));
     }
 };
 
