@@ -599,7 +599,7 @@ void TFuncForm::ComputePoints(Extended A, Extended B)
     // Computed aside and taken over whole, so that a fault leaves the table as the user left it.
     PointTable computed;
     FStep = FunctionPoints::compute(request, A, B, computed);
-    m_points->table().takeRows(computed, 1, FPointCount);
+    m_points->table().takeRows(computed, FPointCount);
     m_points->tableReplaced();
 }
 

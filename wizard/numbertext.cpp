@@ -200,41 +200,46 @@ QString general(Extended value, QChar separator)
     while (count > 1 && digits[count - 1] == '0')
         --count;
 
-    QString out;
-    out.reserve(24);
+    // Built in a buffer and copied once: the wizard keeps many thousands of these texts.
+    char16_t out[40];
+    int n = 0;
+    const char16_t sep = separator.unicode();
     if (negative)
-        out += u'-';
+        out[n++] = u'-';
     const int e = r.exponent;
     if (e >= -4 && e <= 14) {
         if (e >= 0) {
             for (int i = 0; i <= e; ++i)
-                out += QLatin1Char(i < count ? digits[i] : '0');
+                out[n++] = static_cast<char16_t>(i < count ? digits[i] : '0');
             if (count > e + 1) {
-                out += separator;
+                out[n++] = sep;
                 for (int i = e + 1; i < count; ++i)
-                    out += QLatin1Char(digits[i]);
+                    out[n++] = static_cast<char16_t>(digits[i]);
             }
         } else {
-            out += u'0';
-            out += separator;
+            out[n++] = u'0';
+            out[n++] = sep;
             for (int i = 0; i < -e - 1; ++i)
-                out += u'0';
+                out[n++] = u'0';
             for (int i = 0; i < count; ++i)
-                out += QLatin1Char(digits[i]);
+                out[n++] = static_cast<char16_t>(digits[i]);
         }
     } else {
-        out += QLatin1Char(digits[0]);
+        out[n++] = static_cast<char16_t>(digits[0]);
         if (count > 1) {
-            out += separator;
+            out[n++] = sep;
             for (int i = 1; i < count; ++i)
-                out += QLatin1Char(digits[i]);
+                out[n++] = static_cast<char16_t>(digits[i]);
         }
-        out += u'E';
+        out[n++] = u'E';
         if (e < 0)
-            out += u'-';
-        out += QString::number(e < 0 ? -e : e);
+            out[n++] = u'-';
+        char exponent[8];
+        const auto written = std::to_chars(exponent, exponent + sizeof exponent, e < 0 ? -e : e);
+        for (const char *p = exponent; p != written.ptr; ++p)
+            out[n++] = static_cast<char16_t>(*p);
     }
-    return out;
+    return QString(reinterpret_cast<const QChar *>(out), n);
 }
 
 } // namespace NumberText

@@ -29,6 +29,7 @@ Extended compute(const Request &request, Extended A, Extended B, PointTable &tab
         step = quotient;
     }
 
+    table.reserve(request.pointCount);
     Extended x = request.start;
     for (int i = 1; i <= request.pointCount; ++i) {
         Extended y = 0;

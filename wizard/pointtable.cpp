@@ -1,5 +1,6 @@
 #include "pointtable.h"
 
+#include <QtGlobal>
 #include <utility>
 
 QString PointTable::cell(int row, int column) const
@@ -33,9 +34,30 @@ void PointTable::setRow(int row, QString x, QString y)
     cells[1] = std::move(y);
 }
 
-void PointTable::takeRows(PointTable &other, int first, int last)
+void PointTable::reserve(int lastRow)
 {
-    for (int row = first; row <= last; ++row) {
+    m_rows.reserve(static_cast<std::size_t>(qBound(0, lastRow, kMaxPoints)) + 1);
+}
+
+void PointTable::takeRows(PointTable &other, int last)
+{
+    const auto end = static_cast<std::size_t>(last) + 1;
+    if (other.m_rows.size() == end) {
+        // The usual case, other holding just these rows: swap the storage, then put the header and
+        // the rows after last back.
+        std::vector<std::array<QString, 2>> mine;
+        mine.swap(m_rows);
+        m_rows.swap(other.m_rows);
+        if (!mine.empty())
+            m_rows[0] = std::move(mine[0]);
+        if (mine.size() > end) {
+            m_rows.resize(mine.size());
+            for (std::size_t row = end; row < mine.size(); ++row)
+                m_rows[row] = std::move(mine[row]);
+        }
+        return;
+    }
+    for (int row = 1; row <= last; ++row) {
         if (static_cast<std::size_t>(row) >= other.m_rows.size())
             break;
         auto &from = other.m_rows[static_cast<std::size_t>(row)];

@@ -16,8 +16,12 @@ public:
     void setCell(int row, int column, const QString &text);
     void setRow(int row, QString x, QString y);
 
-    // Takes over rows first..last of other (they are left empty there).
-    void takeRows(PointTable &other, int first, int last);
+    // Makes room for rows 0..lastRow at once.
+    void reserve(int lastRow);
+
+    // Takes over rows 1..last of other (they are left empty there); the header row and the rows
+    // after last stay as they are.
+    void takeRows(PointTable &other, int last);
 
 private:
     std::array<QString, 2> &rowForWriting(int row);

@@ -1,8 +1,19 @@
 #include "statement.h"
 
-#include "numbertext.h"
-
 namespace FunctionStatement {
+namespace {
+
+// out + text with CommaToPoint applied, without a changed copy of text.
+void appendWithPoint(QString &out, const QString &text)
+{
+    const qsizetype from = out.size();
+    out += text;
+    const qsizetype comma = out.indexOf(u',', from);
+    if (comma >= 0)
+        out[comma] = u'.';
+}
+
+} // namespace
 
 QString header(const Fields &fields)
 {
@@ -16,18 +27,14 @@ QString body(const PointTable &table, int pointCount)
     out.reserve(static_cast<qsizetype>(pointCount) * 16);
     int line = 1;
     for (int i = 1; i <= pointCount; ++i) {
-        QString x = table.cell(i, 0);
-        QString y = table.cell(i, 1);
-        CommaToPoint(x);
-        CommaToPoint(y);
         if (i > 4 * line) {
             out.chop(1); // the "/" after the previous pair
             out += QStringLiteral("\r\n");
             ++line;
         }
-        out += x;
+        appendWithPoint(out, table.cell(i, 0));
         out += u',';
-        out += y;
+        appendWithPoint(out, table.cell(i, 1));
         out += u'/';
     }
     out.chop(1);

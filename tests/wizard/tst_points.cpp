@@ -228,6 +228,30 @@ private slots:
         QCOMPARE(table.cell(PointTable::kMaxPoints + 1, 0), QString());
     }
 
+    void takeRowsKeepsTheHeaderAndTheRowsAfter_data()
+    {
+        QTest::addColumn<int>("computedRows"); // rows the computed table holds beyond 0..3
+        QTest::newRow("exactly the rows") << 0;
+        QTest::newRow("more rows") << 2;
+    }
+
+    void takeRowsKeepsTheHeaderAndTheRowsAfter()
+    {
+        QFETCH(int, computedRows);
+        PointTable grid;
+        grid.setRow(0, QStringLiteral("X[i]"), QStringLiteral("Y[i]"));
+        for (int row = 1; row <= 5; ++row)
+            grid.setRow(row, QStringLiteral("typed x%1").arg(row), QStringLiteral("typed y%1").arg(row));
+        PointTable computed;
+        for (int row = 1; row <= 3 + computedRows; ++row)
+            computed.setRow(row, QString::number(row), QString::number(-row));
+        grid.takeRows(computed, 3);
+        QCOMPARE(grid.cell(0, 0), QStringLiteral("X[i]"));
+        QCOMPARE(column(grid, 0, 1, 5), (QStringList{"1", "2", "3", "typed x4", "typed x5"}));
+        QCOMPARE(column(grid, 1, 1, 5), (QStringList{"-1", "-2", "-3", "typed y4", "typed y5"}));
+        QCOMPARE(computed.cell(2, 0), QString());
+    }
+
     void checkTable_data()
     {
         QTest::addColumn<QChar>("separator");
