@@ -726,6 +726,32 @@ private slots:
         QCOMPARE(w.cell(rows, 0), QStringLiteral("2"));
     }
 
+    // Text the spin edit has not corrected yet (it corrects when it loses the focus or on Enter).
+    void pointCountReadFromTheText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("below") << "1" << 2;
+        QTest::newRow("zero") << "0" << 2;
+        QTest::newRow("above") << "70000" << 65535;
+        QTest::newRow("not a number") << "abc" << 2;
+    }
+
+    void pointCountReadFromTheText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        WizardDriver &w = *m_wizard;
+        w.fill(QStringLiteral("Таблица"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"));
+        w.edit("FFNameEdit")->setFocus();
+        w.spin("FFPointsSpin")->findChild<QLineEdit *>()->setText(text);
+        w.click("FFBtnOk");
+        QCOMPARE(w.page(), 1);
+        QCOMPARE(w.grid()->model()->rowCount(), rows);
+        QCOMPARE(w.cell(1, 0), QStringLiteral("1"));
+        QCOMPARE(w.cell(rows, 0), QStringLiteral("2"));
+    }
+
     void largestTable()
     {
         WizardDriver &w = *m_wizard;

@@ -181,6 +181,9 @@ private slots:
             << FunctionPoints::kExp << 0.0L << 1.0L << 2 << 1e4930L << 0.0L << overflow << 0;
         QTest::newRow("A times the value")
             << FunctionPoints::kExp << 0.0L << 11000.0L << 2 << 1e4000L << 1.0L << overflow << 1;
+        // The first fault is the one reported: 0 times the overflowed value would be invalid.
+        QTest::newRow("overflow before A = 0")
+            << FunctionPoints::kExp << 0.0L << 12000.0L << 2 << 0.0L << 1.0L << overflow << 1;
         QTest::newRow("interval wider than the range")
             << FunctionPoints::kExp << -1.1e4932L << 1.1e4932L << 2 << 1.0L << 0.0L << overflow << 0;
         QTest::newRow("one point") << FunctionPoints::kExp << 0.0L << 1.0L << 1 << 1.0L << 0.0L << byZero
