@@ -453,13 +453,10 @@ void TEditForm::FunctionsClick()
     wizard.exec();
     if (wizard.header().isEmpty())
         return;
-    // Inserted before the selection, which stays in the text, as one edit the user can undo; the
-    // document keeps one '\n' per line break.
-    QString statement = FunctionStatement::text(wizard.header(), wizard.body());
-    statement.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // Inserted before the selection, which stays in the text, as one edit the user can undo.
     QTextCursor cursor = m_edit->textCursor();
     cursor.setPosition(cursor.selectionStart());
-    cursor.insertText(statement);
+    cursor.insertText(FunctionStatement::documentText(wizard.header(), wizard.body()));
     m_edit->setTextCursor(cursor);
 }
 

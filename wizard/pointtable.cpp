@@ -3,10 +3,11 @@
 #include <QtGlobal>
 #include <utility>
 
-QString PointTable::cell(int row, int column) const
+const QString &PointTable::cellRef(int row, int column) const
 {
+    static const QString empty;
     if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size() || column < 0 || column > 1)
-        return QString();
+        return empty;
     return m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
 

@@ -12,7 +12,9 @@ class PointTable
 public:
     static constexpr int kMaxPoints = 65535;
 
-    QString cell(int row, int column) const;
+    QString cell(int row, int column) const { return cellRef(row, column); }
+    // The same without a copy; valid until the table changes.
+    const QString &cellRef(int row, int column) const;
     void setCell(int row, int column, const QString &text);
     void setRow(int row, QString x, QString y);
 

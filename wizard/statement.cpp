@@ -32,9 +32,9 @@ QString body(const PointTable &table, int pointCount)
             out += QStringLiteral("\r\n");
             ++line;
         }
-        appendWithPoint(out, table.cell(i, 0));
+        appendWithPoint(out, table.cellRef(i, 0));
         out += u',';
-        appendWithPoint(out, table.cell(i, 1));
+        appendWithPoint(out, table.cellRef(i, 1));
         out += u'/';
     }
     out.chop(1);
@@ -44,6 +44,26 @@ QString body(const PointTable &table, int pointCount)
 QString text(const QString &header, const QString &body)
 {
     return header + QStringLiteral("\r\n") + body + QStringLiteral("\r\n");
+}
+
+QString documentText(const QString &header, const QString &body)
+{
+    QString out(header.size() + body.size() + 2, Qt::Uninitialized);
+    QChar *to = out.data();
+    auto copyLines = [&to](const QString &from) {
+        const QChar *p = from.constData();
+        const QChar *end = p + from.size();
+        for (; p != end; ++p) {
+            if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
+                continue;
+            *to++ = *p;
+        }
+        *to++ = u'\n';
+    };
+    copyLines(header);
+    copyLines(body);
+    out.truncate(to - out.constData());
+    return out;
 }
 
 } // namespace FunctionStatement

@@ -27,5 +27,7 @@ QString body(const PointTable &table, int pointCount);
 
 // What the editor inserts: header, line break, body, line break.
 QString text(const QString &header, const QString &body);
+// The same with each line break as one '\n', as the editor's document holds them.
+QString documentText(const QString &header, const QString &body);
 
 } // namespace FunctionStatement

@@ -1,7 +1,8 @@
 // bench_wizard MODE: the EXP statement for 65535 points (argument RN, A = 1, B = 1), one figure a line.
 // MODE "ours" drives the editor's wizard command as a user does and times its OK on the formula page
-// until the statement stands in the editor and is painted (ok_ms), then times the point computation
-// alone on the same input (compute_ms, best of three).
+// until the statement stands in the editor and is painted (ok_ms).
+// MODE "compute" times the point computation alone on the same input, in a process set up like the
+// first but otherwise fresh, as the OK meets it (compute_ms).
 // MODE "bare" is the reference: the same statement text, made beforehand, put into an empty editor
 // with QPlainTextEdit::insertPlainText and painted (insert_ms).
 #include "editunit.h"
@@ -47,15 +48,21 @@ FunctionPoints::Request request()
 
 double computeMs()
 {
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        PointTable table;
-        QElapsedTimer timer;
-        timer.start();
-        FunctionPoints::compute(request(), 1, 1, table);
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    PointTable table;
+    QElapsedTimer timer;
+    timer.start();
+    FunctionPoints::compute(request(), 1, 1, table);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+int compute()
+{
+    FakeHost host;
+    TEditForm *editor = host.create();
+    editor->REdit()->setPlainText(QStringLiteral("GENERATE 10\nTERMINATE 1\n"));
+    QApplication::processEvents();
+    std::printf("compute_ms %.1f\n", computeMs());
+    return 0;
 }
 
 int ours()
@@ -91,8 +98,7 @@ int ours()
         std::fprintf(stderr, "bench_wizard: no statement was inserted\n");
         return 1;
     }
-    std::printf("ok_ms %.1f\ncompute_ms %.1f\nchars %lld\n", okMs, computeMs(),
-                static_cast<long long>(chars));
+    std::printf("ok_ms %.1f\nchars %lld\n", okMs, static_cast<long long>(chars));
     return 0;
 }
 
@@ -126,8 +132,10 @@ int main(int argc, char *argv[])
     const QString mode = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QLatin1String("ours"))
         return ours();
+    if (mode == QLatin1String("compute"))
+        return compute();
     if (mode == QLatin1String("bare"))
         return bare();
-    std::fprintf(stderr, "usage: bench_wizard ours|bare\n");
+    std::fprintf(stderr, "usage: bench_wizard ours|compute|bare\n");
     return 2;
 }

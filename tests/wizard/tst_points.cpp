@@ -377,6 +377,13 @@ private slots:
                                 "0.8,1.5/0.9,1.5/1,1.5"));
         QCOMPARE(FunctionStatement::text(QStringLiteral("h"), QStringLiteral("b")),
                  QStringLiteral("h\r\nb\r\n"));
+        const QString body = FunctionStatement::body(table, 11);
+        QString expected = QStringLiteral("h 1,C11\r\n") + body + QStringLiteral("\r\n");
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(FunctionStatement::documentText(QStringLiteral("h 1,C11"), body), expected);
+        // A lone carriage return typed into a table text stays.
+        QCOMPARE(FunctionStatement::documentText(QStringLiteral("h"), QStringLiteral("a\rb\r\nc")),
+                 QStringLiteral("h\na\rb\nc\n"));
     }
 };
 
