@@ -48,6 +48,8 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
     resize(478, 291);
     setFocusProxy(m_edit);
     m_edit->setDocument(m_document->textDocument());
+    // A document set from outside keeps its own default font; the text is shown in the control's.
+    m_document->textDocument()->setDefaultFont(m_edit->font());
 
     createActions();
     createMenus();
