@@ -7,7 +7,7 @@
 #include "errorguard.h"
 #include "funcunit.h"
 #include "gpssrun.h"
-#include "helpviewer.h"
+#include "helpgrid.h"
 #include "pathparts.h"
 #include "richedit.h"
 #include "statement.h"
@@ -464,7 +464,11 @@ void TEditForm::FunctionsClick()
 
 void TEditForm::PpMnuHelpClick()
 {
-    Help::showFinder(m_host->mainWindow());
+    int line = 0;
+    int column = 0;
+    CaretLineCol(line, column);
+    const QString text = m_edit->document()->findBlockByNumber(line - 1).text();
+    ShowKeywordHelp(*m_host->HlpGrid(), text, column, m_host->mainWindow());
 }
 
 QString TEditForm::modelText() const
