@@ -34,7 +34,7 @@ public:
     }
     ~HelpRecorder() override
     {
-        Help::setBackend(nullptr);
+        Help::releaseBackend(this);
         Help::setHelpFile(QString());
     }
     void command(QWidget *, const QString &, Help::Command command, int data, QPoint position) override
