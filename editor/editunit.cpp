@@ -11,6 +11,7 @@
 #include "errorguard.h"
 #include "errorlines.h"
 #include "errornavigation.h"
+#include "funcunit.h"
 #include "gpssrun.h"
 #include "helpgrid.h"
 #include "modelcolouring.h"
@@ -18,6 +19,7 @@
 #include "resultsfile.h"
 #include "richedit.h"
 #include "searchdialogs.h"
+#include "statement.h"
 #include "textfile.h"
 #include "textsearch.h"
 
@@ -601,7 +603,18 @@ void TEditForm::ReplaceAll()
     searchEnded(ReplaceDlg);
 }
 
-void TEditForm::FunctionsClick() {}
+void TEditForm::FunctionsClick()
+{
+    TFuncForm wizard(this);
+    wizard.exec();
+    if (wizard.header().isEmpty())
+        return;
+    // Inserted before the selection, which stays in the text, as one edit the user can undo.
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    cursor.insertText(FunctionStatement::documentText(wizard.header(), wizard.body()));
+    m_edit->setTextCursor(cursor);
+}
 
 // The item is checkable: by the time this runs it shows the new choice.
 void TEditForm::Highlight1Click()

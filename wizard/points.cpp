@@ -1,0 +1,87 @@
+#include "points.h"
+
+#include "numbertext.h"
+
+namespace FunctionPoints {
+
+Extended compute(const Request &request, Extended A, Extended B, PointTable &table)
+{
+    enum class Kind
+    {
+        Exp,
+        Ln,
+        Power,
+        None
+    };
+    const Kind kind = request.kind == kExp     ? Kind::Exp
+                      : request.kind == kLn    ? Kind::Ln
+                      : request.kind == kPower ? Kind::Power
+                                               : Kind::None;
+    Ext::clearFaults();
+    Extended step;
+    if (request.integerArgument) {
+        step = request.integerStep;
+    } else {
+        volatile Extended difference = request.end - request.start;
+        Ext::checkFaults();
+        volatile Extended quotient = difference / static_cast<Extended>(request.pointCount - 1);
+        Ext::checkFaults();
+        step = quotient;
+    }
+
+    table.reserve(request.pointCount);
+    Extended x = request.start;
+    for (int i = 1; i <= request.pointCount; ++i) {
+        Extended y = 0;
+        switch (kind) {
+        case Kind::Exp: {
+            volatile Extended product = B * x;
+            Ext::checkFaults();
+            volatile Extended value = A * Ext::exp(product);
+            y = value;
+            break;
+        }
+        case Kind::Ln: {
+            volatile Extended product = B * x;
+            Ext::checkFaults();
+            volatile Extended value = A * Ext::ln(product);
+            y = value;
+            break;
+        }
+        case Kind::Power: {
+            volatile Extended value = A * Power(x, B);
+            y = value;
+            break;
+        }
+        case Kind::None:
+            break;
+        }
+        Ext::checkFaults();
+        QString xText = NumberText::general(Trunc3(x), request.separator);
+        QString yText = NumberText::general(Trunc3(y), request.separator);
+        table.setRow(i, std::move(xText), std::move(yText));
+        volatile Extended next = x + step;
+        Ext::checkFaults();
+        x = next;
+    }
+    return step;
+}
+
+int firstNonNumericRow(const PointTable &table, int rowCount, QChar separator)
+{
+    Extended ignored;
+    for (int row = 1; row < rowCount; ++row) {
+        if (!NumberText::read(table.cell(row, 0), separator, ignored) ||
+            !NumberText::read(table.cell(row, 1), separator, ignored))
+            return row;
+    }
+    return 0;
+}
+
+QString nonNumericRowMessage(int row)
+{
+    return QStringLiteral("В строке ") + QString::number(row) + QStringLiteral(" присутствует\r") +
+           QStringLiteral("нечисловое значение!");
+}
+
+} // namespace FunctionPoints
