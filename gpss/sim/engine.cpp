@@ -53,6 +53,17 @@ bool mulOverflows(std::int64_t a, std::int64_t b, std::int64_t &r)
 #endif
 }
 
+// The value after SAVEVALUE or ASSIGN with mode Set, Add ("A+") or Subtract ("A-").
+std::int64_t updated(std::int64_t old, UpdateMode mode, std::int64_t v, const char *block)
+{
+    std::int64_t result = v;
+    if ((mode == UpdateMode::Add && addOverflows(old, v, result)) ||
+        (mode == UpdateMode::Subtract && subOverflows(old, v, result)))
+        throw RunError(0, std::string(block) + ": переполнение при сложении " + std::to_string(old) +
+                              (mode == UpdateMode::Add ? " + " : " - ") + std::to_string(v));
+    return result;
+}
+
 [[noreturn]] void throwOutOfRange()
 {
     throw RunError(0, "значение вне допустимых пределов");
@@ -124,7 +135,7 @@ void Engine::prime()
 
 bool Engine::scan()
 {
-    Xact *x = cecHead_;
+    Xact *x = cec_.head;
     while (x) {
         restart_ = false;
         Xact *after = x->next;
@@ -143,7 +154,7 @@ bool Engine::scan()
         if (terminationsLeft_ <= 0)
             return true;
         if (restart_ || (events_ != before && cecBlocked_ > 0)) {
-            x = cecHead_;
+            x = cec_.head;
             continue;
         }
         x = x->place == XactPlace::Current ? x->next : after;
@@ -171,6 +182,10 @@ void Engine::advanceClock()
 void Engine::periodicCheck()
 {
     nextCheck_ = events_ + 4096;
+    // A stop asked for while transactions loop at one time is honoured here too, not only between
+    // clock steps.
+    if (stop_ && *stop_)
+        throw Interrupted{};
     if (events_ - eventsAtClock_ > kMaxEntriesPerInstant) {
         throw RunError(0, "бесконечный цикл: больше " + std::to_string(kMaxEntriesPerInstant) +
                               " входов в блоки без продвижения времени (время " + std::to_string(clock_) +
@@ -203,7 +218,7 @@ void Engine::reset()
         q.max = q.contents;
     }
     for (Storage &st : model_.storages.items) {
-        st.integral = 0;
+        st.integral = st.capacityIntegral = 0;
         st.lastChange = clock_;
         st.entries = st.used;
         st.max = st.min = st.used;
@@ -211,7 +226,7 @@ void Engine::reset()
     for (Table &t : model_.tables.items) {
         std::fill(t.frequency.begin(), t.frequency.end(), 0);
         t.entries = 0;
-        t.sum = t.sumSquares = 0;
+        t.mean = t.squaredDeviations = 0;
     }
 }
 
@@ -221,7 +236,7 @@ void Engine::clear()
     memberships_.clear();
     freeMembership_ = -1;
     fec_.clear();
-    cecHead_ = cecTail_ = nullptr;
+    cec_ = {};
     cecBlocked_ = 0;
     clock_ = startTime_ = 0;
     xactNumbers_ = 0;
@@ -240,8 +255,8 @@ void Engine::clear()
         q.contents = q.max = q.entries = q.zeroEntries = q.integral = q.lastChange = 0;
     }
     for (Storage &st : model_.storages.items) {
-        st.used = st.min = st.max = st.entries = st.integral = st.lastChange = 0;
-        st.delayHead = st.delayTail = nullptr;
+        st.used = st.min = st.max = st.entries = st.integral = st.capacityIntegral = st.lastChange = 0;
+        st.delay = {};
         st.delayCount = 0;
     }
     for (Savevalue &v : model_.savevalues.items)
@@ -249,13 +264,18 @@ void Engine::clear()
     for (Table &t : model_.tables.items) {
         std::fill(t.frequency.begin(), t.frequency.end(), 0);
         t.entries = 0;
-        t.sum = t.sumSquares = 0;
+        t.mean = t.squaredDeviations = 0;
     }
 }
 
 void Engine::setStorageCapacity(std::int32_t storage, std::int64_t capacity)
 {
     Storage &s = model_.storages.items[static_cast<std::size_t>(storage)];
+    if (capacity < s.used) {
+        throw RunError(0, "STORAGE: ёмкость " + std::to_string(capacity) + " меньше занятого в хранилище '" +
+                              s.name + "' (" + std::to_string(s.used) + ")");
+    }
+    updateStorage(s, 0);
     s.capacity = capacity;
     wakeStorage(s);
 }
@@ -305,32 +325,12 @@ void Engine::leaveGenerate(std::int32_t block)
 GPSS_HOT void Engine::cecInsert(Xact *x)
 {
     x->place = XactPlace::Current;
-    Xact *after = cecTail_;
-    while (after &&
-           (after->priority < x->priority || (after->priority == x->priority && after->seq > x->seq)))
-        after = after->prev;
-    x->prev = after;
-    x->next = after ? after->next : cecHead_;
-    if (x->next)
-        x->next->prev = x;
-    else
-        cecTail_ = x;
-    if (after)
-        after->next = x;
-    else
-        cecHead_ = x;
+    chainInsert(cec_, x);
 }
 
 GPSS_HOT void Engine::cecRemove(Xact *x)
 {
-    if (x->prev)
-        x->prev->next = x->next;
-    else
-        cecHead_ = x->next;
-    if (x->next)
-        x->next->prev = x->prev;
-    else
-        cecTail_ = x->prev;
+    chainRemove(cec_, x);
     if (x->blocked) {
         x->blocked = false;
         --cecBlocked_;
@@ -393,39 +393,19 @@ GPSS_HOT Xact *Engine::popFuture()
 
 template <typename Entity> void Engine::delayInsert(Entity &e, Xact *x)
 {
-    Xact *after = e.delayTail;
-    while (after &&
-           (after->priority < x->priority || (after->priority == x->priority && after->seq > x->seq)))
-        after = after->prev;
-    x->prev = after;
-    x->next = after ? after->next : e.delayHead;
-    if (x->next)
-        x->next->prev = x;
-    else
-        e.delayTail = x;
-    if (after)
-        after->next = x;
-    else
-        e.delayHead = x;
+    chainInsert(e.delay, x);
     ++e.delayCount;
 }
 
 template <typename Entity> void Engine::delayRemove(Entity &e, Xact *x)
 {
-    if (x->prev)
-        x->prev->next = x->next;
-    else
-        e.delayHead = x->next;
-    if (x->next)
-        x->next->prev = x->prev;
-    else
-        e.delayTail = x->prev;
+    chainRemove(e.delay, x);
     --e.delayCount;
 }
 
 GPSS_HOT void Engine::wakeFacility(Facility &f)
 {
-    Xact *w = f.delayHead;
+    Xact *w = f.delay.head;
     delayRemove(f, w);
     cecInsert(w);
     restart_ = true;
@@ -434,7 +414,7 @@ GPSS_HOT void Engine::wakeFacility(Facility &f)
 void Engine::wakeStorage(Storage &s)
 {
     std::int64_t room = s.capacity - s.used;
-    for (Xact *w = s.delayHead; w && room > 0;) {
+    for (Xact *w = s.delay.head; w && room > 0;) {
         Xact *following = w->next;
         if (w->units <= room) {
             room -= w->units;
@@ -461,19 +441,17 @@ void Engine::destroy(Xact *x)
 std::vector<const Xact *> Engine::currentChain() const
 {
     std::vector<const Xact *> chain;
-    for (const Xact *x = cecHead_; x; x = x->next)
+    for (const Xact *x = cec_.head; x; x = x->next)
         chain.push_back(x);
     auto addDelayed = [&](const Xact *head) {
         for (const Xact *x = head; x; x = x->next)
             chain.push_back(x);
     };
     for (const Facility &f : model_.facilities.items)
-        addDelayed(f.delayHead);
+        addDelayed(f.delay.head);
     for (const Storage &s : model_.storages.items)
-        addDelayed(s.delayHead);
-    std::stable_sort(chain.begin(), chain.end(), [](const Xact *a, const Xact *b) {
-        return a->priority > b->priority || (a->priority == b->priority && a->seq < b->seq);
-    });
+        addDelayed(s.delay.head);
+    std::stable_sort(chain.begin(), chain.end(), chainBefore);
     return chain;
 }
 
@@ -578,7 +556,7 @@ void Engine::move(Xact *x)
             transit(x, bi);
             f.busyTime += clock_ - f.seizedAt;
             f.owner = 0;
-            if (f.delayHead)
+            if (f.delay.head)
                 wakeFacility(f);
             x->nextBlock = bi + 1;
             break;
@@ -612,7 +590,7 @@ void Engine::move(Xact *x)
             }
             transit(x, bi);
             updateStorage(s, -units);
-            if (s.delayHead)
+            if (s.delay.head)
                 wakeStorage(s);
             x->nextBlock = bi + 1;
             break;
@@ -701,6 +679,7 @@ void Engine::move(Xact *x)
 void Engine::updateStorage(Storage &s, std::int64_t delta)
 {
     s.integral += s.used * (clock_ - s.lastChange);
+    s.capacityIntegral += s.capacity * (clock_ - s.lastChange);
     s.lastChange = clock_;
     s.used += delta;
     s.max = std::max(s.max, s.used);
@@ -789,34 +768,14 @@ void Engine::doAssign(const Block &b, Xact *x)
     if (b.c.present())
         v = truncateToInteger(static_cast<double>(v) * functionValue(b.c.index, x));
     std::int64_t &p = parameter(x, value(b.a, x));
-    switch (static_cast<UpdateMode>(b.mode)) {
-    case UpdateMode::Set:
-        p = v;
-        break;
-    case UpdateMode::Add:
-        p += v;
-        break;
-    case UpdateMode::Subtract:
-        p -= v;
-        break;
-    }
+    p = updated(p, static_cast<UpdateMode>(b.mode), v, "ASSIGN");
 }
 
 void Engine::doSavevalue(const Block &b, Xact *x)
 {
     const std::int64_t v = value(b.b, x);
     Savevalue &s = model_.savevalues.items[static_cast<std::size_t>(savevalueOf(b, x))];
-    switch (static_cast<UpdateMode>(b.mode)) {
-    case UpdateMode::Set:
-        s.value = v;
-        break;
-    case UpdateMode::Add:
-        s.value += v;
-        break;
-    case UpdateMode::Subtract:
-        s.value -= v;
-        break;
-    }
+    s.value = updated(s.value, static_cast<UpdateMode>(b.mode), v, "SAVEVALUE");
 }
 
 void Engine::doTabulate(std::int32_t ti, const Block &b, Xact *x)
@@ -831,9 +790,13 @@ void Engine::doTabulate(std::int32_t ti, const Block &b, Xact *x)
         range = std::min<std::int64_t>((v - t.upper + t.width - 1) / t.width, t.ranges - 1);
     t.frequency[static_cast<std::size_t>(range)] += weight;
     t.entries += weight;
+    if (weight == 0)
+        return;
     const double dv = static_cast<double>(v);
-    t.sum += dv * static_cast<double>(weight);
-    t.sumSquares += dv * dv * static_cast<double>(weight);
+    const double w = static_cast<double>(weight);
+    const double delta = dv - t.mean;
+    t.mean += delta * w / static_cast<double>(t.entries);
+    t.squaredDeviations += w * delta * (dv - t.mean);
 }
 
 void Engine::doCount(const Block &b, Xact *x)
@@ -1019,6 +982,10 @@ std::int64_t Engine::entityNumber(const EntityRef &ref, Xact *x)
     const std::int64_t number = value(ref.number, x);
     if (number <= 0)
         throw RunError(0, "номер объекта должен быть положительным, а вычислен " + std::to_string(number));
+    // Numbers from kFirstNamedEntityNumber up belong to names: a computed number there would silently
+    // reach a named entity.
+    if (number >= kFirstNamedEntityNumber)
+        throw RunError(0, "вычислен номер объекта " + std::to_string(number) + ": " + kNumberedRangeRule);
     return number;
 }
 

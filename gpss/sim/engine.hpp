@@ -9,6 +9,7 @@
 // the scan starts over from the head of the CEC when someone was woken or is waiting on the CEC,
 // which gives the same order as rescanning everything.
 #include "model.hpp"
+#include "ordered_chain.hpp"
 #include "random_stream.hpp"
 #include "statistics.hpp"
 #include "transaction.hpp"
@@ -165,8 +166,7 @@ private:
     std::vector<QueueMembership> memberships_;
     std::int32_t freeMembership_ = -1;
     std::vector<FecEntry> fec_;
-    Xact *cecHead_ = nullptr;
-    Xact *cecTail_ = nullptr;
+    ChainEnds cec_;
     std::int64_t cecBlocked_ = 0;
     bool restart_ = false;
     std::array<RandomStream, kRandomStreams> streams_;

@@ -13,6 +13,13 @@ namespace gpss {
 
 struct Xact;
 
+// The two ends of a chain of transactions (see ordered_chain.hpp).
+struct ChainEnds
+{
+    Xact *head = nullptr;
+    Xact *tail = nullptr;
+};
+
 // A block or definition operand: absent, a constant, or an SNA whose argument is resolved already
 // (an entity index, a parameter number or a stream number).
 struct Operand
@@ -128,8 +135,7 @@ struct Facility
     std::int64_t entries = 0;
     std::int64_t seizedAt = 0;
     std::int64_t busyTime = 0; // since RESET, without the current seizure
-    Xact *delayHead = nullptr;
-    Xact *delayTail = nullptr;
+    ChainEnds delay;
     std::int64_t delayCount = 0;
 };
 
@@ -155,10 +161,10 @@ struct Storage
     std::int64_t min = 0;
     std::int64_t max = 0;
     std::int64_t entries = 0;
-    std::int64_t integral = 0;
+    std::int64_t integral = 0;         // contents x time up to lastChange
+    std::int64_t capacityIntegral = 0; // capacity x time up to lastChange: capacity may change
     std::int64_t lastChange = 0;
-    Xact *delayHead = nullptr;
-    Xact *delayTail = nullptr;
+    ChainEnds delay;
     std::int64_t delayCount = 0;
 };
 
@@ -226,9 +232,10 @@ struct Table
     std::int64_t width = 1;
     std::int32_t ranges = 2;
     std::vector<std::int64_t> frequency;
-    std::int64_t entries = 0;
-    double sum = 0;
-    double sumSquares = 0;
+    std::int64_t entries = 0; // total weight
+    // Running mean and sum of squared deviations (Welford): stable for large values.
+    double mean = 0;
+    double squaredDeviations = 0;
 };
 
 // Entities of one class, numbered; the index is what compiled operands hold.
@@ -292,7 +299,10 @@ struct Model
     int parameterCount = 0; // parameters each transaction carries
 };
 
+// Entities written by number use 1..9999; names get the numbers from 10000 up, so the two never meet.
 constexpr std::int64_t kFirstNamedEntityNumber = 10000;
+constexpr const char *kNumberedRangeRule =
+    "объекты с номерами — от 1 до 9999, номера от 10000 отданы объектам с именами";
 constexpr std::int64_t kMaxClock = 2147483647;
 constexpr std::int64_t kMaxTransactions = 1000000;
 constexpr int kMaxParameters = 100;

@@ -64,6 +64,13 @@ std::optional<GateCondition> gateConditionOf(const std::string &word)
     return std::nullopt;
 }
 
+// A number written for an entity that lies where the names' numbers are.
+bool isNamedRange(EntityClass cls, std::int64_t number)
+{
+    return cls != EntityClass::None && cls != EntityClass::Parameter && cls != EntityClass::Stream &&
+           cls != EntityClass::Block && number >= kFirstNamedEntityNumber;
+}
+
 bool isFacilityCondition(GateCondition c)
 {
     return c == GateCondition::U || c == GateCondition::NU;
@@ -92,12 +99,14 @@ public:
         placeBlocksAndLabels();
         declareDefinitions();
         compileDefinitionBodies();
+        findEvaluationLoops();
         compileBlocks();
         compileCommands();
         resolveNameFixups();
         model().parameterCount = std::max(parameterCount_, usesComputedParameter_ ? 16 : 0);
         std::stable_sort(out_.errors.begin(), out_.errors.end(),
                          [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });
+        out_.errorCount = out_.errors.size();
         if (out_.errors.size() > kMaxReportedErrors) {
             out_.errors.resize(kMaxReportedErrors);
             out_.errors.push_back(
@@ -138,8 +147,7 @@ private:
     {
         if (isValidName(name))
             return true;
-        error(line, "неверное имя '" + quoteable(name) +
-                        "': имя начинается с буквы, состоит из букв, цифр и '_', не длиннее 20 знаков");
+        error(line, "неверное имя " + invalidNameReason(name));
         return false;
     }
 
@@ -213,6 +221,8 @@ private:
     template <typename T>
     void declare(const Statement &st, Registry<T> &registry, const char *what, const char *defined)
     {
+        if (st.badLabel)
+            return; // the bad name is reported already
         if (st.label.empty()) {
             error(st.line, std::string("у оператора ") + st.operation + " нет имени в поле метки");
             return;
@@ -242,6 +252,8 @@ private:
     // "NAME STORAGE 3" or "STORAGE S1,3/S$NAME,4".
     void defineStorages(const Statement &st)
     {
+        if (st.badLabel)
+            return;
         if (!st.label.empty() && parseSnaWord(st.label)) {
             error(st.line,
                   "имя '" + st.label + "' читается как стандартный числовой атрибут; выберите другое имя");
@@ -288,6 +300,10 @@ private:
                 return;
             if (sna->name.empty() && sna->number <= 0) {
                 error(st.line, "номер хранилища должен быть положительным");
+                return;
+            }
+            if (sna->name.empty() && sna->number >= kFirstNamedEntityNumber) {
+                error(st.line, std::string("номер хранилища слишком велик: ") + kNumberedRangeRule);
                 return;
             }
             apply(model().storages.findOrAdd(number, sna->name), capacity);
@@ -341,6 +357,82 @@ private:
         }
     }
 
+    // A FUNCTION or VARIABLE whose value needs itself, directly or through others, would recurse
+    // without end when first used: refused here, at the line of the first definition of the loop.
+    void findEvaluationLoops()
+    {
+        const auto functions = model().functions.items.size();
+        const auto total = functions + model().variables.items.size();
+        // Node k: function k, or variable k - functions.
+        auto dependencies = [&](std::size_t k) {
+            std::vector<std::size_t> out;
+            auto add = [&](const Operand &o) {
+                if (o.kind != Operand::Kind::Attribute)
+                    return;
+                if (o.family == Family::FN)
+                    out.push_back(static_cast<std::size_t>(o.index));
+                else if (o.family == Family::V)
+                    out.push_back(functions + static_cast<std::size_t>(o.index));
+            };
+            if (k < functions) {
+                add(model().functions.items[k].argument);
+            } else {
+                for (const ExprNode &node : model().variables.items[k - functions].code)
+                    add(node.operand);
+            }
+            return out;
+        };
+        auto nameOf = [&](std::size_t k) {
+            return k < functions ? "FN$" + model().functions.items[k].name
+                                 : "V$" + model().variables.items[k - functions].name;
+        };
+        auto lineOf = [&](std::size_t k) {
+            return k < functions ? model().functions.items[k].line : model().variables.items[k - functions].line;
+        };
+        enum : std::uint8_t { Unseen, OnPath, Done };
+        std::vector<std::uint8_t> state(total, Unseen);
+        std::vector<std::size_t> path;
+        // Iterative depth-first search: a long chain of definitions must not exhaust the stack.
+        for (std::size_t root = 0; root < total; ++root) {
+            if (state[root] != Unseen)
+                continue;
+            std::vector<std::pair<std::size_t, std::vector<std::size_t>>> stack;
+            stack.push_back({root, dependencies(root)});
+            state[root] = OnPath;
+            path.assign(1, root);
+            while (!stack.empty()) {
+                auto &[node, pending] = stack.back();
+                if (pending.empty()) {
+                    state[node] = Done;
+                    stack.pop_back();
+                    path.pop_back();
+                    continue;
+                }
+                const std::size_t next = pending.back();
+                pending.pop_back();
+                if (state[next] == OnPath) {
+                    const auto from = std::find(path.begin(), path.end(), next);
+                    std::vector<std::size_t> loop(from, path.end());
+                    const std::size_t first = *std::min_element(
+                        loop.begin(), loop.end(), [&](std::size_t a, std::size_t b) { return lineOf(a) < lineOf(b); });
+                    std::string chain;
+                    for (const std::size_t k : loop)
+                        chain += nameOf(k) + " → ";
+                    chain += nameOf(next);
+                    error(lineOf(first), loop.size() == 1
+                                             ? nameOf(next) + " вычисляется через само себя"
+                                             : "значения вычисляются друг через друга по кругу: " + chain);
+                    continue;
+                }
+                if (state[next] == Unseen) {
+                    state[next] = OnPath;
+                    path.push_back(next);
+                    stack.push_back({next, dependencies(next)});
+                }
+            }
+        }
+    }
+
     void compileFunction(const Statement &st, Function &f)
     {
         if (st.operands.size() != 2) {
@@ -357,7 +449,7 @@ private:
             f.argument.kind = Operand::Kind::Attribute;
             f.argument.family = Family::RN;
             f.argument.index = static_cast<std::int32_t>(sna->number - 1);
-        } else if (!valueOperand(st.operands[0], st.line, f.argument) || !f.argument.present()) {
+        } else if (!definitionArgument(st.operands[0], st.line, f.argument) || !f.argument.present()) {
             if (!f.argument.present() && st.operands[0].empty())
                 error(st.line, "FUNCTION: не указан аргумент функции");
             return;
@@ -475,7 +567,12 @@ private:
             error(st.line, "TABLE: ожидалось 'ИМЯ TABLE аргумент,верхняя граница,ширина,число интервалов'");
             return;
         }
-        if (!valueOperand(st.operands[0], st.line, t.argument))
+        if (st.operands[0] == "IA" || st.operands[0] == "RT") {
+            error(st.line, "TABLE: режим " + st.operands[0] +
+                               " не поддерживается; табулируйте время, например MP1 после MARK 1");
+            return;
+        }
+        if (!definitionArgument(st.operands[0], st.line, t.argument))
             return;
         if (!t.argument.present()) {
             error(st.line, "TABLE: не указан аргумент таблицы");
@@ -576,6 +673,8 @@ private:
             return fail("неверное имя '" + quoteable(sna.name) + "' в '" + quoteable(word) + "'");
         if (sna.name.empty() && cls != EntityClass::None && sna.number <= 0)
             return fail("номер в '" + quoteable(word) + "' должен быть положительным");
+        if (sna.name.empty() && isNamedRange(cls, sna.number))
+            return fail("номер в '" + quoteable(word) + "' слишком велик: " + kNumberedRangeRule);
         switch (cls) {
         case EntityClass::None:
             return true;
@@ -691,6 +790,13 @@ private:
         return true;
     }
 
+    // The argument of a FUNCTION or TABLE: a name stands for its number, and must be defined
+    // somewhere in the model. The definitions' addresses are stable by now.
+    bool definitionArgument(const std::string &text, int line, Operand &out)
+    {
+        return blockValue(text, line, out);
+    }
+
     // A value operand kept inside a block (stable address), so names can be fixed up later.
     bool blockValue(const std::string &text, int line, Operand &out)
     {
@@ -716,6 +822,10 @@ private:
                 error(line, "номер объекта должен быть положительным");
                 return false;
             }
+            if (isNamedRange(cls, number)) {
+                error(line, "номер объекта " + text + " слишком велик: " + kNumberedRangeRule);
+                return false;
+            }
             ref.index = entityIndex(cls, number, {});
             if (ref.index < 0) {
                 error(line, undefinedMessage(cls, text));
@@ -731,6 +841,10 @@ private:
             // "ENTER S1", "QUEUE Q$LINE": the entity itself.
             if (sna->name.empty() && sna->number <= 0) {
                 error(line, "номер объекта должен быть положительным");
+                return false;
+            }
+            if (sna->name.empty() && isNamedRange(cls, sna->number)) {
+                error(line, "номер объекта в '" + text + "' слишком велик: " + kNumberedRangeRule);
                 return false;
             }
             if (!sna->name.empty() && !checkName(sna->name, line))
@@ -852,8 +966,10 @@ private:
                 blockValue(op(2), line, b.c) && blockValue(op(3), line, b.d) &&
                 blockValue(op(4), line, b.e)) {
                 b.fnModifier = b.b.kind == Operand::Kind::Attribute && b.b.family == Family::FN;
-                if (!b.a.present() && !b.d.present() && !b.c.present() && !b.b.present())
-                    error(line, "GENERATE: не задан ни интервал, ни число транзакций");
+                const bool noInterval = !b.a.present() || (b.a.isConstant() && b.a.value == 0 && op(0) == "0");
+                if (noInterval && !b.d.present())
+                    error(line, "GENERATE: без интервала (операнд A) нужен предел числа транзакций (операнд D), "
+                                "иначе транзакции создаются без конца в один момент");
             }
             break;
         case BlockType::Terminate:
@@ -868,7 +984,7 @@ private:
             const std::string parameter = splitUpdateMode(op(0), mode);
             b.mode = static_cast<std::uint8_t>(mode);
             if (!parameterOperand(parameter, line, b.a) ||
-                !requireOperand(op(1), line, "значение (операнд B)") || !blockValue(op(1), line, b.b))
+                !requireOperand(op(1), line, "не указано значение (операнд B)") || !blockValue(op(1), line, b.b))
                 break;
             if (!op(2).empty()) {
                 EntityRef fn;
@@ -882,7 +998,7 @@ private:
             break;
         }
         case BlockType::Priority:
-            if (requireOperand(op(0), line, "приоритет (операнд A)"))
+            if (requireOperand(op(0), line, "не указан приоритет (операнд A)"))
                 blockValue(op(0), line, b.a);
             break;
         case BlockType::Seize:
@@ -909,7 +1025,7 @@ private:
                 break;
             }
             b.mode = static_cast<std::uint8_t>(*relation);
-            if (requireOperand(op(0), line, "операнд A") && requireOperand(op(1), line, "операнд B") &&
+            if (requireOperand(op(0), line, "не указан операнд A") && requireOperand(op(1), line, "не указан операнд B") &&
                 blockValue(op(0), line, b.a) && blockValue(op(1), line, b.b) && !op(2).empty())
                 target(op(2), line, b.targetC, next);
             break;
@@ -941,7 +1057,7 @@ private:
             const std::string name = splitUpdateMode(op(0), mode);
             b.mode = static_cast<std::uint8_t>(mode);
             if (entityOperand(name, line, EntityClass::Savevalue, b.entity) &&
-                requireOperand(op(1), line, "значение (операнд B)"))
+                requireOperand(op(1), line, "не указано значение (операнд B)"))
                 blockValue(op(1), line, b.b);
             break;
         }
@@ -950,7 +1066,7 @@ private:
             break;
         case BlockType::Loop:
             if (parameterOperand(op(0), line, b.a) &&
-                requireOperand(op(1), line, "метка перехода (операнд B)"))
+                requireOperand(op(1), line, "не указана метка перехода (операнд B)"))
                 target(op(1), line, b.targetB, next);
             break;
         case BlockType::OffEnd:
@@ -958,11 +1074,12 @@ private:
         }
     }
 
-    bool requireOperand(const std::string &text, int line, const char *what)
+    // `missing` is the whole message, "не указан..." agreeing with what is missing.
+    bool requireOperand(const std::string &text, int line, const char *missing)
     {
         if (!text.empty())
             return true;
-        error(line, std::string("не указан ") + what);
+        error(line, missing);
         return false;
     }
 
@@ -974,7 +1091,7 @@ private:
         const std::string mode = op(0);
         if (mode.empty()) {
             b.mode = static_cast<std::uint8_t>(TransferMode::Unconditional);
-            if (requireOperand(op(1), line, "адрес перехода (операнд B)"))
+            if (requireOperand(op(1), line, "не указан адрес перехода (операнд B)"))
                 target(op(1), line, b.targetB, next);
             return;
         }
@@ -984,7 +1101,7 @@ private:
                                                                : TransferMode::Pick);
             if (!target(op(1), line, b.targetB, next))
                 return;
-            if (mode != "BOTH" && !requireOperand(op(2), line, "последний блок (операнд C)"))
+            if (mode != "BOTH" && !requireOperand(op(2), line, "не указан последний блок (операнд C)"))
                 return;
             if (!target(op(2), line, b.targetC, next))
                 return;
@@ -999,7 +1116,7 @@ private:
         if (mode == "FN" || mode == "P") {
             b.mode =
                 static_cast<std::uint8_t>(mode == "FN" ? TransferMode::Function : TransferMode::Parameter);
-            if (!requireOperand(op(1), line, mode == "FN" ? "функция (операнд B)" : "параметр (операнд B)"))
+            if (!requireOperand(op(1), line, mode == "FN" ? "не указана функция (операнд B)" : "не указан параметр (операнд B)"))
                 return;
             if (mode == "FN") {
                 EntityRef fn;
@@ -1015,9 +1132,9 @@ private:
         }
         if (mode == "SBR") {
             b.mode = static_cast<std::uint8_t>(TransferMode::Subroutine);
-            if (requireOperand(op(1), line, "адрес подпрограммы (операнд B)") &&
+            if (requireOperand(op(1), line, "не указан адрес подпрограммы (операнд B)") &&
                 target(op(1), line, b.targetB, next) &&
-                requireOperand(op(2), line, "параметр для адреса возврата (операнд C)"))
+                requireOperand(op(2), line, "не указан параметр для адреса возврата (операнд C)"))
                 parameterOperand(op(2), line, b.c);
             return;
         }
@@ -1061,15 +1178,15 @@ private:
                             "' (U, NU, SE, SNE, SF, SNF или L, LE, E, NE, G, GE)");
             return;
         }
-        if (!parameterOperand(op(0), line, b.a) || !requireOperand(op(1), line, "нижний номер (операнд B)") ||
-            !requireOperand(op(2), line, "верхний номер (операнд C)") || !blockValue(op(1), line, b.b) ||
+        if (!parameterOperand(op(0), line, b.a) || !requireOperand(op(1), line, "не указан нижний номер (операнд B)") ||
+            !requireOperand(op(2), line, "не указан верхний номер (операнд C)") || !blockValue(op(1), line, b.b) ||
             !blockValue(op(2), line, b.c))
             return;
         if (!b.countsRelation)
             return;
-        if (!requireOperand(op(3), line, "значение для сравнения (операнд D)") ||
+        if (!requireOperand(op(3), line, "не указано значение для сравнения (операнд D)") ||
             !blockValue(op(3), line, b.d) ||
-            !requireOperand(op(4), line, "вид объектов (операнд E, например Q или F)"))
+            !requireOperand(op(4), line, "не указан вид объектов (операнд E, например Q или F)"))
             return;
         const std::optional<SnaWord> family = parseSnaWord(op(4) + "1");
         const EntityClass cls = family ? entityClassOf(family->family) : EntityClass::None;
@@ -1102,7 +1219,7 @@ private:
             } else if (st.operation == "CLEAR") {
                 c.kind = Command::Kind::Clear;
                 model().commands.push_back(c);
-            } else if (st.operation == "STORAGE" && afterStart) {
+            } else if (st.operation == "STORAGE" && afterStart && !st.badLabel) {
                 forEachStorageSetting(st, [&](std::int32_t index, std::int64_t capacity) {
                     if (model().storages.items[index].line == 0)
                         model().storages.items[index].line = st.line;

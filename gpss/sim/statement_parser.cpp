@@ -29,6 +29,11 @@ bool hasOptionalOperands(const std::string &op)
     return op == "TERMINATE" || op == "MARK";
 }
 
+bool hasNonAscii(std::string_view s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -172,15 +177,15 @@ private:
                 const bool blameSecond = tokens.size() > 1 && startsWithLetter(tokens[1].text) &&
                                          ((tokens[0].column == 0 && !hadLineNumber) || tokens.size() > 2);
                 const std::string_view word = blameSecond ? tokens[1].text : tokens[0].text;
-                error(lineNo, "неизвестная операция '" + quoteable(word) + "'");
+                error(lineNo, "неизвестная операция '" + quoteable(word) + "'" +
+                                  (hasNonAscii(word) ? " (в слове есть не латинские буквы)" : ""));
                 return false;
             }
             st.label = first;
             if (!isValidName(st.label)) {
-                error(lineNo,
-                      "неверное имя метки '" + quoteable(tokens[0].text) +
-                          "': имя начинается с буквы, состоит из букв, цифр и '_', не длиннее 20 знаков");
+                error(lineNo, "неверное имя метки " + invalidNameReason(std::string(tokens[0].text)));
                 st.label.clear();
+                st.badLabel = true;
             }
             next = 1;
         }
@@ -276,6 +281,16 @@ bool isValidName(const std::string &word)
     return std::all_of(word.begin(), word.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
     });
+}
+
+std::string invalidNameReason(const std::string &word)
+{
+    if (hasNonAscii(word)) {
+        return "'" + quoteable(word) +
+               "': в именах допускаются только латинские буквы A-Z, цифры и '_' (русские буквы нельзя)";
+    }
+    return "'" + quoteable(word) + "': имя начинается с буквы, состоит из букв, цифр и '_', не длиннее " +
+           std::to_string(kMaxNameLength) + " знаков";
 }
 
 ParsedSource parseStatements(const std::vector<std::string> &lines)

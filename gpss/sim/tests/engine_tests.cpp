@@ -1,4 +1,7 @@
 // Engine tests: small models run in-process; the report.gps records they produce are checked.
+#include "cp1251_table.hpp"
+#include "model_compiler.hpp"
+#include "ordered_chain.hpp"
 #include "session.hpp"
 
 #include <cmath>
@@ -134,6 +137,17 @@ void deterministicModels()
         {"START NP writes no report",
          " GENERATE 10\n TERMINATE 1\n START 5,NP\n START 5\n",
          {"REPORT|1", "CLOCK|0|100|2|0|0|999999"}},
+        {"table deviation stays exact for large values",
+         "T TABLE V$V,0,1,2\nV VARIABLE 1000000000+XN1@2\n GENERATE 1,,,4\n TABULATE T\n TERMINATE 1\n"
+         " START 4\n",
+         {"TABLE|T|1000000000.500000|0.577350|0|4"}},
+        {"storage capacity raised between STARTs weighs utilisation by time",
+         "S STORAGE 1\n GENERATE ,,,1\n ENTER S\n ADVANCE 1000\n LEAVE S\n TERMINATE\n GENERATE 100\n"
+         " TERMINATE 1\n START 1\nS STORAGE 2\n START 1\n",
+         {"STORAGE|S|1|0|0|1|1|1|1.000000|1.000000|0|0", "STORAGE|S|2|1|0|1|1|1|1.000000|0.666667|0|0"}},
+        {"a name as FUNCTION argument stands for its number",
+         "F FUNCTION TEN,D2\n0,5/10010,7\n GENERATE ,,,1\nTEN SAVEVALUE A,FN$F\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|A|0|7"}},
         {"line numbers, labels before operations, comments",
          "10 GENERATE 10,,,2 ; first\n20 DONE TERMINATE 1 leave\n* comment line\n\n30 START 2\n",
          {"NAME|DONE|2", "BLOCK|2|DONE|TERMINATE|2|0|0"}},
@@ -194,6 +208,39 @@ void errors()
         {"falls off the last block", " GENERATE 1\n ASSIGN 1,2\n START 1\n", 2, 2, "вышла за последний блок"},
         {"deadlock", " GENERATE ,,,1\n TEST E 1,2\n TERMINATE 1\n START 1\n", 2, 0,
          "список будущих событий пуст"},
+        {"function argument is itself", "REC FUNCTION FN$REC,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n",
+         1, 1, "FN$REC вычисляется через само себя"},
+        {"functions and variables in a loop",
+         " GENERATE FN$A\n TERMINATE 1\nA FUNCTION V$B,D2\n0,1/5,2\nB VARIABLE FN$C+1\nC FUNCTION FN$A,C2\n0,0/9,9\n"
+         " START 1\n",
+         1, 3, "по кругу: "},
+        {"undefined name as function argument", "F FUNCTION RNI,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n",
+         1, 1, "имя 'RNI' не определено"},
+        {"undefined name as table argument", "T TABLE MI,100,100,5\n GENERATE 1\n TABULATE T\n TERMINATE 1\n START 1\n",
+         1, 1, "имя 'MI' не определено"},
+        {"interarrival table mode", "T TABLE IA,100,100,5\n GENERATE 1\n TABULATE T\n TERMINATE 1\n START 1\n", 1,
+         1, "режим IA не поддерживается"},
+        {"SAVEVALUE increment overflows",
+         "V VARIABLE 2000000000*2000000000\n GENERATE 1\n SAVEVALUE A+,V$V\n TERMINATE 1\n START 5\n", 2, 3,
+         "SAVEVALUE: переполнение"},
+        {"ASSIGN decrement overflows",
+         "V VARIABLE 0-2000000000*2000000000\n GENERATE ,,,1\nL ASSIGN 1-,V$V\n TRANSFER ,L\n START 1\n", 2, 3,
+         "ASSIGN: переполнение"},
+        {"storage capacity below its contents",
+         "S STORAGE 3\n GENERATE ,,,2\n ENTER S\n ADVANCE 1000\n GENERATE 10\n TERMINATE 1\n START 1\nS STORAGE 1\n"
+         " START 1\n",
+         2, 8, "ёмкость 1 меньше занятого в хранилище 'S' (2)"},
+        {"computed number reaching the names' numbers",
+         " INITIAL X$N,9998\n GENERATE ,,,1\nL SAVEVALUE N+,1\n SAVEVALUE X$N,1\n TRANSFER ,L\n START 1\n", 2, 4,
+         "вычислен номер объекта 10000"},
+        {"written number among the names' numbers", " GENERATE 1\n SEIZE 10000\n TERMINATE 1\n START 1\n", 1, 2,
+         "номера от 10000 отданы объектам с именами"},
+        {"missing value says which", " GENERATE 1\n SAVEVALUE 1\n TERMINATE 1\n START 1\n", 1, 2,
+         "не указано значение (операнд B)"},
+        {"Cyrillic label", "ЭКСП FUNCTION RN1,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
+         "только латинские буквы"},
+        {"GENERATE without interval or limit", " GENERATE ,,5\n TERMINATE 1\n START 3\n", 1, 1,
+         "нужен предел числа транзакций"},
         {"endless loop at one time", " GENERATE ,,,1\nL ASSIGN 1+,1\n TRANSFER ,L\n START 1\n", 2, 2,
          "бесконечный цикл"},
     };
@@ -214,6 +261,68 @@ void errors()
         if (lines(r.results).back().rfind("END\t", 0) != 0)
             fail(c.name, "results not closed by END");
     }
+}
+
+// A refused name is reported once, not again as a statement without a name; the summary counts every
+// error even when only the first ones are listed.
+void errorCounts()
+{
+    const gpss::SessionResult cyrillic =
+        gpss::runModel("ЭКСП FUNCTION RN1,C2\n0,0/1,1\nЁМК STORAGE 2\n GENERATE 1\n TERMINATE 1\n START 1\n", "c.gps");
+    if (cyrillic.errors.size() != 2 || cyrillic.errorCount != 2)
+        fail("one error per bad label", cyrillic.results);
+    std::string many;
+    for (int i = 0; i < 120; ++i)
+        many += " GENERATE X\n";
+    many += " START 1\n";
+    const gpss::SessionResult r = gpss::runModel(many, "many.gps");
+    if (r.errorCount != 120 || r.errors.size() != gpss::kMaxReportedErrors + 1)
+        fail("true error count", std::to_string(r.errorCount) + " errors, " + std::to_string(r.errors.size()) +
+                                     " listed");
+}
+
+// The releaser that takes the facility back leaves the woken transaction to go back to the head of
+// the delay chain: that must not walk the chain.
+void chainInsertion()
+{
+    std::vector<gpss::Xact> xacts(10002);
+    gpss::ChainEnds chain;
+    for (std::size_t i = 1; i <= 10000; ++i) {
+        xacts[i].seq = i;
+        if (gpss::chainInsert(chain, &xacts[i]) > 1)
+            fail("append", "walked the chain");
+    }
+    xacts[0].seq = 0;
+    if (gpss::chainInsert(chain, &xacts[0]) > 1)
+        fail("back to the head", "walked the chain");
+    xacts[10001].seq = 5000; // equal seq, higher priority: goes before the whole priority-0 class
+    xacts[10001].priority = 1;
+    gpss::chainInsert(chain, &xacts[10001]);
+    std::vector<const gpss::Xact *> order;
+    for (const gpss::Xact *x = chain.head; x; x = x->next)
+        order.push_back(x);
+    bool sorted = order.size() == xacts.size() && order.front() == &xacts[10001] && order[1] == &xacts[0];
+    for (std::size_t i = 2; sorted && i < order.size(); ++i)
+        sorted = order[i - 1]->seq < order[i]->seq && order[i]->prev == order[i - 1];
+    if (!sorted || chain.tail != &xacts[10000])
+        fail("chain order", "not in (priority, seq) order");
+    gpss::chainRemove(chain, &xacts[10001]);
+    if (chain.head != &xacts[0] || xacts[0].prev != nullptr)
+        fail("chain remove", "head not relinked");
+}
+
+// One code page table: every defined byte maps to a character and back to itself.
+void codePage()
+{
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned char back = 0;
+        const bool defined = gpss_cp1251::fromUnicode(gpss_cp1251::toUnicode(static_cast<unsigned char>(b)), back);
+        if (b == 0x98 ? defined : (!defined || back != b))
+            fail("cp1251 round trip", "byte " + std::to_string(b));
+    }
+    const gpss::SessionResult r = gpss::runModel(" GENERATE 1 ; \x98\xC0\n TERMINATE 1\n START 1\n", "cp.gps");
+    if (r.exitCode != gpss::kExitOk)
+        fail("cp1251 model", r.results);
 }
 
 const char *kMm1 = "XPDIS FUNCTION RN1,C24\n"
@@ -260,6 +369,11 @@ void stochasticModel()
 void interruptedRun()
 {
     const volatile std::sig_atomic_t stop = 1;
+    // A loop at one time honours the stop too, as a stop and not as an endless loop.
+    const gpss::SessionResult loop =
+        gpss::runModel(" GENERATE ,,,1\nL ASSIGN 1+,1\n TRANSFER ,L\n START 1\n", "l.gps", {}, &stop);
+    if (loop.results.find("моделирование прервано пользователем (время 0)") == std::string::npos)
+        fail("interrupted loop", loop.results);
     const gpss::SessionResult r =
         gpss::runModel(" GENERATE 10\n TERMINATE 1\n START 1000000\n", "i.gps", {}, &stop);
     if (r.exitCode != gpss::kExitRunError)
@@ -278,6 +392,9 @@ int main()
 {
     deterministicModels();
     errors();
+    errorCounts();
+    chainInsertion();
+    codePage();
     stochasticModel();
     interruptedRun();
     if (failures == 0)
