@@ -286,6 +286,14 @@ void Engine::setInitial(std::int32_t savevalue, std::int64_t value)
     v.value = v.initial = value;
 }
 
+void Engine::setSeeds(const std::vector<std::int64_t> &seeds)
+{
+    for (std::size_t i = 0; i < seeds.size() && i < streams_.size(); ++i) {
+        if (seeds[i] > 0)
+            streams_[i].setSeed(static_cast<std::uint32_t>(seeds[i]));
+    }
+}
+
 // ---- GENERATE ----------------------------------------------------------------------------------
 
 void Engine::scheduleCreation(std::int32_t block, bool first)

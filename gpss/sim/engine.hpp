@@ -46,6 +46,7 @@ public:
     void clear();
     void setStorageCapacity(std::int32_t storage, std::int64_t capacity);
     void setInitial(std::int32_t savevalue, std::int64_t value);
+    void setSeeds(const std::vector<std::int64_t> &seeds);
 
     const Model &model() const { return model_; }
     Span span() const { return {clock_, startTime_}; }

@@ -1,4 +1,5 @@
 // gpsspc.exe @MODEL.gps: runs a GPSS model and writes report.gps into the current directory.
+#include "keywords.hpp"
 #include "session.hpp"
 #include "system_reason.hpp"
 
@@ -129,6 +130,12 @@ int main(int argc, char **argv)
     std::error_code ec;
     std::filesystem::remove(kResultsFile, ec);
 
+    if (argc == 2 && std::string(argv[1]) == "--keywords") {
+        // The operation words of the dialect, one a line: the workbench's help is checked against them.
+        for (const gpss::Keyword &k : gpss::keywords())
+            std::cout << k.word << '\n';
+        return 0;
+    }
     const std::string modelName = modelNameFromArguments(argc, argv);
     gpss::SessionResult result;
     std::string bytes;

@@ -274,7 +274,8 @@ struct Command
         Reset,
         Clear,
         SetCapacity,
-        SetInitial
+        SetInitial,
+        SetSeeds // RMULT
     };
     Kind kind = Kind::Start;
     int line = 0;
@@ -282,6 +283,7 @@ struct Command
     bool noReport = false;  // START ...,NP
     std::int32_t index = 0; // SetCapacity: storage; SetInitial: savevalue
     std::int64_t value = 0;
+    std::vector<std::int64_t> seeds; // RMULT: one per stream from RN1, 0 leaves the stream as it is
 };
 
 struct Model

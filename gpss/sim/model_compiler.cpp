@@ -1,6 +1,7 @@
 #include "model_compiler.hpp"
 
 #include "expression.hpp"
+#include "keywords.hpp"
 #include "number_text.hpp"
 #include "source_text.hpp"
 
@@ -11,33 +12,11 @@
 namespace gpss {
 namespace {
 
-struct OperationInfo
+// The keyword of a block operation, or nullptr.
+const Keyword *blockOperation(const std::string &op)
 {
-    const char *name;
-    BlockType type;
-    std::size_t maxOperands;
-};
-
-constexpr OperationInfo kBlockOperations[] = {
-    {"GENERATE", BlockType::Generate, 5},   {"TERMINATE", BlockType::Terminate, 1},
-    {"ADVANCE", BlockType::Advance, 2},     {"ASSIGN", BlockType::Assign, 3},
-    {"PRIORITY", BlockType::Priority, 1},   {"SEIZE", BlockType::Seize, 1},
-    {"RELEASE", BlockType::Release, 1},     {"ENTER", BlockType::Enter, 2},
-    {"LEAVE", BlockType::Leave, 2},         {"QUEUE", BlockType::Queue, 2},
-    {"DEPART", BlockType::Depart, 2},       {"TRANSFER", BlockType::Transfer, 4},
-    {"TEST", BlockType::Test, 3},           {"GATE", BlockType::Gate, 2},
-    {"MARK", BlockType::Mark, 1},           {"TABULATE", BlockType::Tabulate, 2},
-    {"SAVEVALUE", BlockType::Savevalue, 2}, {"COUNT", BlockType::Count, 5},
-    {"LOOP", BlockType::Loop, 2},
-};
-
-const OperationInfo *blockOperation(const std::string &op)
-{
-    for (const OperationInfo &info : kBlockOperations) {
-        if (op == info.name)
-            return &info;
-    }
-    return nullptr;
+    const Keyword *k = findKeyword(op);
+    return k && k->kind == KeywordKind::Block ? k : nullptr;
 }
 
 std::optional<Relation> relationOf(const std::string &word)
@@ -96,6 +75,7 @@ public:
             if (d.line <= endLine_)
                 out_.errors.push_back(d);
         }
+        defineEquates();
         placeBlocksAndLabels();
         declareDefinitions();
         compileDefinitionBodies();
@@ -151,6 +131,45 @@ private:
         return false;
     }
 
+    // ---- Pass 0: EQU gives names their numbers before anything else meets them -------------
+
+    void defineEquates()
+    {
+        for (const Statement &st : source_.statements) {
+            if (!active(st))
+                break;
+            if (st.operation != "EQU" || st.badLabel)
+                continue;
+            if (st.label.empty()) {
+                error(st.line, "у оператора EQU нет имени в поле метки");
+                continue;
+            }
+            if (st.operands.size() != 1) {
+                error(st.line, "EQU: ожидалось 'ИМЯ EQU число'");
+                continue;
+            }
+            if (parseSnaWord(st.label)) {
+                error(st.line,
+                      "имя '" + st.label + "' читается как стандартный числовой атрибут; выберите другое имя");
+                continue;
+            }
+            std::int64_t value = 0;
+            if (!integerConstant(st.operands[0], st.line, "EQU: значение", value))
+                continue;
+            if (value >= kFirstNamedEntityNumber) {
+                error(st.line, "EQU: значение " + std::to_string(value) + " слишком велико: " + kNumberedRangeRule);
+                continue;
+            }
+            if (const auto known = equateLines_.find(st.label); known != equateLines_.end()) {
+                error(st.line, "имя '" + st.label + "' уже задано оператором EQU в строке " +
+                                   std::to_string(known->second));
+                continue;
+            }
+            equateLines_.emplace(st.label, st.line);
+            model().names.emplace(st.label, value);
+        }
+    }
+
     // ---- Pass 1: blocks get their locations, labels their values --------------------------
 
     void placeBlocksAndLabels()
@@ -161,7 +180,7 @@ private:
                 break;
             if (st.operation == "START")
                 afterStart = true;
-            const OperationInfo *info = blockOperation(st.operation);
+            const Keyword *info = blockOperation(st.operation);
             if (!info)
                 continue;
             if (afterStart) {
@@ -174,13 +193,18 @@ private:
                 break;
             }
             Block block;
-            block.type = info->type;
+            block.type = info->block;
             block.line = st.line;
             block.label = st.label;
             model().blocks.push_back(block);
             blockStatements_.push_back(&st);
             if (st.label.empty())
                 continue;
+            if (const auto equated = equateLines_.find(st.label); equated != equateLines_.end()) {
+                error(st.line, "имя '" + st.label + "' уже задано оператором EQU в строке " +
+                                   std::to_string(equated->second));
+                continue;
+            }
             const auto known = labelLines_.find(st.label);
             if (known != labelLines_.end()) {
                 error(st.line,
@@ -863,6 +887,11 @@ private:
         }
         if (!checkName(text, line))
             return false;
+        if (numberOfName(text) < 1) {
+            error(line, "имя '" + text + "' равно " + std::to_string(numberOfName(text)) +
+                            " (EQU) и не может называть объект: номера объектов от 1");
+            return false;
+        }
         ref.index = entityIndex(cls, numberOfName(text), text);
         if (ref.index < 0) {
             error(line, undefinedMessage(cls, text));
@@ -947,10 +976,10 @@ private:
 
     void compileBlock(const Statement &st, Block &b, std::int32_t index)
     {
-        const OperationInfo *info = blockOperation(st.operation);
+        const Keyword *info = blockOperation(st.operation);
         const std::vector<std::string> &ops = st.operands;
         if (ops.size() > info->maxOperands) {
-            error(st.line, std::string(info->name) + ": лишние операнды (не больше " +
+            error(st.line, std::string(info->word) + ": лишние операнды (не больше " +
                                std::to_string(info->maxOperands) + ")");
             return;
         }
@@ -1231,10 +1260,36 @@ private:
                 });
             } else if (st.operation == "INITIAL" && afterStart) {
                 compileInitial(st, true);
+            } else if (st.operation == "RMULT") {
+                compileRmult(st, c);
             }
         }
         if (!sawStart)
             error(0, "в модели нет оператора START: моделирование не запускалось");
+    }
+
+    // RMULT a,b,...: seeds of RN1, RN2, ...; an empty operand leaves that stream as it is.
+    void compileRmult(const Statement &st, Command &c)
+    {
+        if (st.operands.empty() || st.operands.size() > static_cast<std::size_t>(kRandomStreams)) {
+            error(st.line, "RMULT: ожидалось от 1 до " + std::to_string(kRandomStreams) +
+                               " начальных чисел генераторов RN1..RN" + std::to_string(kRandomStreams));
+            return;
+        }
+        c.kind = Command::Kind::SetSeeds;
+        for (const std::string &text : st.operands) {
+            std::int64_t seed = 0;
+            if (!text.empty()) {
+                if (!integerConstant(text, st.line, "RMULT: начальное число", seed))
+                    return;
+                if (seed < 1 || seed > 2147483646) {
+                    error(st.line, "RMULT: начальное число должно быть от 1 до 2147483646, а не " + text);
+                    return;
+                }
+            }
+            c.seeds.push_back(seed);
+        }
+        model().commands.push_back(c);
     }
 
     void compileStart(const Statement &st, Command &c)
@@ -1279,6 +1334,7 @@ private:
     int endLine_ = 1 << 30;
     std::int64_t nextNameNumber_ = kFirstNamedEntityNumber;
     std::map<std::string, int> labelLines_;
+    std::map<std::string, int> equateLines_;
     std::vector<const Statement *> blockStatements_;
     std::map<const Statement *, std::int32_t> definitionIndex_;
     std::vector<NameFixup> fixups_;

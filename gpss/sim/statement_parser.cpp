@@ -1,5 +1,6 @@
 #include "statement_parser.hpp"
 
+#include "keywords.hpp"
 #include "number_text.hpp"
 #include "source_text.hpp"
 
@@ -9,12 +10,6 @@
 
 namespace gpss {
 namespace {
-
-constexpr std::array<std::string_view, 29> kOperations = {
-    "SIMULATE", "START",    "RESET",     "CLEAR",     "END",     "STORAGE",  "FUNCTION", "VARIABLE",
-    "TABLE",    "INITIAL",  "GENERATE",  "TERMINATE", "ADVANCE", "ASSIGN",   "PRIORITY", "SEIZE",
-    "RELEASE",  "ENTER",    "LEAVE",     "QUEUE",     "DEPART",  "TRANSFER", "TEST",     "GATE",
-    "MARK",     "TABULATE", "SAVEVALUE", "COUNT",     "LOOP"};
 
 bool takesCondition(const std::string &op)
 {
@@ -271,7 +266,7 @@ private:
 
 bool isOperationWord(const std::string &upperWord)
 {
-    return std::find(kOperations.begin(), kOperations.end(), upperWord) != kOperations.end();
+    return findKeyword(upperWord) != nullptr;
 }
 
 bool isValidName(const std::string &word)
