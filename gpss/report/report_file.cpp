@@ -27,7 +27,8 @@ std::string writeReportFile(const std::filesystem::path &path, const std::vector
             std::error_code ignored;
             std::filesystem::remove(temp, ignored);
             return "Не удаётся записать файл отчёта " + path.string() +
-                   (failure != 0 ? ": " + gpss_text::systemReason({failure, std::generic_category()}) : "") + ".";
+                   (failure != 0 ? ": " + gpss_text::systemReason({failure, std::generic_category()}) : "") +
+                   ".";
         }
     }
     std::error_code ec;

@@ -59,7 +59,8 @@ bool readFile(const std::string &name, std::string &bytes, std::string &reason)
         return false;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        reason = "'" + name + "' — не обычный файл (канал, устройство или сокет); модель читается только из файла";
+        reason =
+            "'" + name + "' — не обычный файл (канал, устройство или сокет); модель читается только из файла";
         return false;
     }
     const std::uintmax_t size = std::filesystem::file_size(path, ec);

@@ -219,33 +219,39 @@ void errors()
         {"falls off the last block", " GENERATE 1\n ASSIGN 1,2\n START 1\n", 2, 2, "вышла за последний блок"},
         {"deadlock", " GENERATE ,,,1\n TEST E 1,2\n TERMINATE 1\n START 1\n", 2, 0,
          "список будущих событий пуст"},
-        {"function argument is itself", "REC FUNCTION FN$REC,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n",
-         1, 1, "FN$REC вычисляется через само себя"},
+        {"function argument is itself",
+         "REC FUNCTION FN$REC,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
+         "FN$REC вычисляется через само себя"},
         {"functions and variables in a loop",
-         " GENERATE FN$A\n TERMINATE 1\nA FUNCTION V$B,D2\n0,1/5,2\nB VARIABLE FN$C+1\nC FUNCTION FN$A,C2\n0,0/9,9\n"
+         " GENERATE FN$A\n TERMINATE 1\nA FUNCTION V$B,D2\n0,1/5,2\nB VARIABLE FN$C+1\nC FUNCTION "
+         "FN$A,C2\n0,0/9,9\n"
          " START 1\n",
          1, 3, "по кругу: "},
-        {"undefined name as function argument", "F FUNCTION RNI,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n",
-         1, 1, "имя 'RNI' не определено"},
-        {"undefined name as table argument", "T TABLE MI,100,100,5\n GENERATE 1\n TABULATE T\n TERMINATE 1\n START 1\n",
-         1, 1, "имя 'MI' не определено"},
-        {"interarrival table mode", "T TABLE IA,100,100,5\n GENERATE 1\n TABULATE T\n TERMINATE 1\n START 1\n", 1,
-         1, "режим IA не поддерживается"},
+        {"undefined name as function argument",
+         "F FUNCTION RNI,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
+         "имя 'RNI' не определено"},
+        {"undefined name as table argument",
+         "T TABLE MI,100,100,5\n GENERATE 1\n TABULATE T\n TERMINATE 1\n START 1\n", 1, 1,
+         "имя 'MI' не определено"},
+        {"interarrival table mode",
+         "T TABLE IA,100,100,5\n GENERATE 1\n TABULATE T\n TERMINATE 1\n START 1\n", 1, 1,
+         "режим IA не поддерживается"},
         {"SAVEVALUE increment overflows",
          "V VARIABLE 2000000000*2000000000\n GENERATE 1\n SAVEVALUE A+,V$V\n TERMINATE 1\n START 5\n", 2, 3,
          "SAVEVALUE: переполнение"},
         {"ASSIGN decrement overflows",
-         "V VARIABLE 0-2000000000*2000000000\n GENERATE ,,,1\nL ASSIGN 1-,V$V\n TRANSFER ,L\n START 1\n", 2, 3,
-         "ASSIGN: переполнение"},
+         "V VARIABLE 0-2000000000*2000000000\n GENERATE ,,,1\nL ASSIGN 1-,V$V\n TRANSFER ,L\n START 1\n", 2,
+         3, "ASSIGN: переполнение"},
         {"storage capacity below its contents",
-         "S STORAGE 3\n GENERATE ,,,2\n ENTER S\n ADVANCE 1000\n GENERATE 10\n TERMINATE 1\n START 1\nS STORAGE 1\n"
+         "S STORAGE 3\n GENERATE ,,,2\n ENTER S\n ADVANCE 1000\n GENERATE 10\n TERMINATE 1\n START 1\nS "
+         "STORAGE 1\n"
          " START 1\n",
          2, 8, "ёмкость 1 меньше занятого в хранилище 'S' (2)"},
         {"computed number reaching the names' numbers",
-         " INITIAL X$N,9998\n GENERATE ,,,1\nL SAVEVALUE N+,1\n SAVEVALUE X$N,1\n TRANSFER ,L\n START 1\n", 2, 4,
-         "вычислен номер объекта 10000"},
-        {"written number among the names' numbers", " GENERATE 1\n SEIZE 10000\n TERMINATE 1\n START 1\n", 1, 2,
-         "номера от 10000 отданы объектам с именами"},
+         " INITIAL X$N,9998\n GENERATE ,,,1\nL SAVEVALUE N+,1\n SAVEVALUE X$N,1\n TRANSFER ,L\n START 1\n", 2,
+         4, "вычислен номер объекта 10000"},
+        {"written number among the names' numbers", " GENERATE 1\n SEIZE 10000\n TERMINATE 1\n START 1\n", 1,
+         2, "номера от 10000 отданы объектам с именами"},
         {"missing value says which", " GENERATE 1\n SAVEVALUE 1\n TERMINATE 1\n START 1\n", 1, 2,
          "не указано значение (операнд B)"},
         {"Cyrillic label", "ЭКСП FUNCTION RN1,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
@@ -284,8 +290,8 @@ void errors()
 // error even when only the first ones are listed.
 void errorCounts()
 {
-    const gpss::SessionResult cyrillic =
-        gpss::runModel("ЭКСП FUNCTION RN1,C2\n0,0/1,1\nЁМК STORAGE 2\n GENERATE 1\n TERMINATE 1\n START 1\n", "c.gps");
+    const gpss::SessionResult cyrillic = gpss::runModel(
+        "ЭКСП FUNCTION RN1,C2\n0,0/1,1\nЁМК STORAGE 2\n GENERATE 1\n TERMINATE 1\n START 1\n", "c.gps");
     if (cyrillic.errors.size() != 2 || cyrillic.errorCount != 2)
         fail("one error per bad label", cyrillic.results);
     std::string many;
@@ -294,8 +300,8 @@ void errorCounts()
     many += " START 1\n";
     const gpss::SessionResult r = gpss::runModel(many, "many.gps");
     if (r.errorCount != 120 || r.errors.size() != gpss::kMaxReportedErrors + 1)
-        fail("true error count", std::to_string(r.errorCount) + " errors, " + std::to_string(r.errors.size()) +
-                                     " listed");
+        fail("true error count",
+             std::to_string(r.errorCount) + " errors, " + std::to_string(r.errors.size()) + " listed");
 }
 
 // The releaser that takes the facility back leaves the woken transaction to go back to the head of
@@ -333,11 +339,13 @@ void codePage()
 {
     for (unsigned b = 0; b < 256; ++b) {
         unsigned char back = 0;
-        const bool defined = gpss_cp1251::fromUnicode(gpss_cp1251::toUnicode(static_cast<unsigned char>(b)), back);
+        const bool defined =
+            gpss_cp1251::fromUnicode(gpss_cp1251::toUnicode(static_cast<unsigned char>(b)), back);
         if (b == 0x98 ? defined : (!defined || back != b))
             fail("cp1251 round trip", "byte " + std::to_string(b));
     }
-    const gpss::SessionResult r = gpss::runModel(" GENERATE 1 ; \x98\xC0\n TERMINATE 1\n START 1\n", "cp.gps");
+    const gpss::SessionResult r =
+        gpss::runModel(" GENERATE 1 ; \x98\xC0\n TERMINATE 1\n START 1\n", "cp.gps");
     if (r.exitCode != gpss::kExitOk)
         fail("cp1251 model", r.results);
 }
