@@ -237,6 +237,20 @@ std::int64_t Engine::attribute(Family family, std::int32_t index, Xact *x)
         return model_.tables.items[i].entries;
     case Family::TD:
         return truncateToInteger(tableStandardDeviation(model_.tables.items[i]));
+    case Family::LS:
+        return model_.logics.items[i].set ? 1 : 0;
+    case Family::LR:
+        return model_.logics.items[i].set ? 0 : 1;
+    case Family::CA:
+        return truncateToInteger(userChainAverageContents(model_.userChains.items[i], s));
+    case Family::CC:
+        return model_.userChains.items[i].entries;
+    case Family::CH:
+        return model_.userChains.items[i].contents;
+    case Family::CM:
+        return model_.userChains.items[i].max;
+    case Family::CT:
+        return truncateToInteger(userChainAverageTime(model_.userChains.items[i], s));
     }
     return 0;
 }

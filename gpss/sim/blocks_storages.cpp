@@ -14,6 +14,20 @@ void Engine::updateStorage(Storage &s, std::int64_t delta)
     s.min = std::min(s.min, s.used);
 }
 
+std::int32_t Engine::conditionEntity(GateCondition c, const Block &b, Xact *x)
+{
+    switch (c) {
+    case GateCondition::U:
+    case GateCondition::NU:
+        return facilityOf(b, x);
+    case GateCondition::LS:
+    case GateCondition::LR:
+        return b.entity.index >= 0 ? b.entity.index : model_.logics.findOrAdd(entityNumber(b.entity, x), {});
+    default:
+        return storageOf(b, x);
+    }
+}
+
 bool Engine::gateOpen(GateCondition c, std::int32_t entity) const
 {
     switch (c) {
@@ -21,6 +35,10 @@ bool Engine::gateOpen(GateCondition c, std::int32_t entity) const
         return model_.facilities.items[static_cast<std::size_t>(entity)].owner != 0;
     case GateCondition::NU:
         return model_.facilities.items[static_cast<std::size_t>(entity)].owner == 0;
+    case GateCondition::LS:
+        return model_.logics.items[static_cast<std::size_t>(entity)].set;
+    case GateCondition::LR:
+        return !model_.logics.items[static_cast<std::size_t>(entity)].set;
     default:
         break;
     }

@@ -82,8 +82,7 @@ bool Engine::canEnter(Xact *x, std::int32_t bi)
         return b.targetC >= 0 || relationHolds(static_cast<Relation>(b.mode), value(b.a, x), value(b.b, x));
     case BlockType::Gate: {
         const GateCondition c = static_cast<GateCondition>(b.mode);
-        const bool facility = c == GateCondition::U || c == GateCondition::NU;
-        return b.targetB >= 0 || gateOpen(c, facility ? facilityOf(b, x) : storageOf(b, x));
+        return b.targetB >= 0 || gateOpen(c, conditionEntity(c, b, x));
     }
     case BlockType::Generate:
         return false;

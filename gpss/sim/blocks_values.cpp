@@ -52,7 +52,12 @@ void Engine::doCount(const Block &b, Xact *x)
     if (!b.countsRelation) {
         const GateCondition c = static_cast<GateCondition>(b.mode);
         const bool facility = c == GateCondition::U || c == GateCondition::NU;
-        for (std::int64_t n = low; n <= high; ++n) {
+        const bool logic = c == GateCondition::LS || c == GateCondition::LR;
+        for (std::int64_t n = low; n <= high && logic; ++n) {
+            const std::int32_t i = model_.logics.find(n);
+            count += (i >= 0 ? gateOpen(c, i) : c == GateCondition::LR) ? 1 : 0; // never set: reset
+        }
+        for (std::int64_t n = low; n <= high && !logic; ++n) {
             const std::int32_t i = facility ? model_.facilities.find(n) : model_.storages.find(n);
             if (i >= 0 && (facility || model_.storages.items[static_cast<std::size_t>(i)].line != 0))
                 count += gateOpen(c, i) ? 1 : 0;

@@ -38,7 +38,8 @@ inline std::optional<GateCondition> gateConditionOf(const std::string &word)
 {
     static const std::pair<const char *, GateCondition> table[] = {
         {"U", GateCondition::U},     {"NU", GateCondition::NU}, {"SE", GateCondition::SE},
-        {"SNE", GateCondition::SNE}, {"SF", GateCondition::SF}, {"SNF", GateCondition::SNF}};
+        {"SNE", GateCondition::SNE}, {"SF", GateCondition::SF}, {"SNF", GateCondition::SNF},
+        {"LS", GateCondition::LS},   {"LR", GateCondition::LR}};
     for (const auto &[name, condition] : table) {
         if (word == name)
             return condition;
@@ -56,6 +57,14 @@ inline bool isNamedRange(EntityClass cls, std::int64_t number)
 inline bool isFacilityCondition(GateCondition c)
 {
     return c == GateCondition::U || c == GateCondition::NU;
+}
+
+// The class of entity a GATE or COUNT condition looks at.
+inline EntityClass conditionClass(GateCondition c)
+{
+    if (isFacilityCondition(c))
+        return EntityClass::Facility;
+    return c == GateCondition::LS || c == GateCondition::LR ? EntityClass::Logic : EntityClass::Storage;
 }
 
 // Where a name is waiting for its number (used as a value before it was known as an entity).
@@ -198,6 +207,8 @@ private:
     void compileTable(const Statement &st, Table &t);
 
     void compileInitial(const Statement &st, bool asCommand);
+    void compileLogicInitial(const Statement &st, const std::string &item, const SnaWord &sna,
+                             bool asCommand);
 
     // ---- Operands --------------------------------------------------------------------------
 
@@ -247,6 +258,8 @@ private:
 
     // COUNT X A,B,C[,D,E]: parameter A gets the number of entities B..C that satisfy X.
     void compileCount(const Statement &st, Block &b);
+    void compileLink(const Statement &st, Block &b, std::int32_t next);
+    void compileUnlink(const Statement &st, Block &b, std::int32_t next);
 
     // ---- Pass 4: control statements -------------------------------------------------------
 

@@ -147,12 +147,11 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
     case BlockType::Gate: {
         const std::optional<GateCondition> condition = gateConditionOf(st.condition);
         if (!condition) {
-            error(line, "GATE: неверное условие '" + quoteable(st.condition) + "' (U, NU, SE, SNE, SF, SNF)");
+            error(line, "GATE: неверное условие '" + quoteable(st.condition) + "' (U, NU, SE, SNE, SF, SNF, LS, LR)");
             break;
         }
         b.mode = static_cast<std::uint8_t>(*condition);
-        const EntityClass cls =
-            isFacilityCondition(*condition) ? EntityClass::Facility : EntityClass::Storage;
+        const EntityClass cls = conditionClass(*condition);
         if (entityOperand(op(0), line, cls, b.entity) && !op(1).empty())
             target(op(1), line, b.targetB, next);
         break;
@@ -181,6 +180,24 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
         if (parameterOperand(op(0), line, b.a) &&
             requireOperand(op(1), line, "не указана метка перехода (операнд B)"))
             target(op(1), line, b.targetB, next);
+        break;
+    case BlockType::Logic: {
+        const std::string &mode = st.condition;
+        if (mode != "S" && mode != "R" && mode != "I") {
+            error(line, "LOGIC: неверный режим '" + quoteable(mode) + "' (S, R или I)");
+            break;
+        }
+        b.mode = static_cast<std::uint8_t>(mode == "S"   ? LogicMode::Set
+                                           : mode == "R" ? LogicMode::Reset
+                                                         : LogicMode::Invert);
+        entityOperand(op(0), line, EntityClass::Logic, b.entity);
+        break;
+    }
+    case BlockType::Link:
+        compileLink(st, b, next);
+        break;
+    case BlockType::Unlink:
+        compileUnlink(st, b, next);
         break;
     case BlockType::OffEnd:
         break;
@@ -266,6 +283,66 @@ void Compiler::compileTransfer(const Statement &st, Block &b, std::int32_t next)
         target(op(2), line, b.targetC, next);
 }
 
+// LINK A,B[,C]: chain A in order B (FIFO, LIFO or a parameter Pn / n); C where the first comer goes
+// while the chain's link indicator is off.
+void Compiler::compileLink(const Statement &st, Block &b, std::int32_t next)
+{
+    const std::vector<std::string> &ops = st.operands;
+    auto op = [&](std::size_t k) -> std::string { return k < ops.size() ? ops[k] : std::string(); };
+    const int line = st.line;
+    if (!entityOperand(op(0), line, EntityClass::UserChain, b.entity) ||
+        !requireOperand(op(1), line, "не указан порядок в списке (операнд B: FIFO, LIFO или параметр)"))
+        return;
+    if (op(1) == "FIFO") {
+        b.mode = static_cast<std::uint8_t>(LinkOrder::Fifo);
+    } else if (op(1) == "LIFO") {
+        b.mode = static_cast<std::uint8_t>(LinkOrder::Lifo);
+    } else {
+        b.mode = static_cast<std::uint8_t>(LinkOrder::Parameter);
+        std::string parameter = op(1);
+        if (parameter.size() > 1 && parameter[0] == 'P' && parameter[1] >= '0' && parameter[1] <= '9')
+            parameter.erase(0, 1);
+        if (!parameterOperand(parameter, line, b.a))
+            return;
+    }
+    if (!op(2).empty())
+        target(op(2), line, b.targetC, next);
+}
+
+// UNLINK A,B,C[,D[,E[,F]]]: from chain A send C transactions (ALL or a count) to block B; D BACK takes
+// them from the tail, or D a parameter number with E a value: only those whose parameter equals E
+// (without E: equals the unlinking transaction's own); F where the unlinking one goes when none left.
+void Compiler::compileUnlink(const Statement &st, Block &b, std::int32_t next)
+{
+    const std::vector<std::string> &ops = st.operands;
+    auto op = [&](std::size_t k) -> std::string { return k < ops.size() ? ops[k] : std::string(); };
+    const int line = st.line;
+    if (!entityOperand(op(0), line, EntityClass::UserChain, b.entity) ||
+        !requireOperand(op(1), line, "не указан блок для выведенных из списка (операнд B)") ||
+        !target(op(1), line, b.targetB, next) ||
+        !requireOperand(op(2), line, "не указано число выводимых (операнд C: число или ALL)"))
+        return;
+    if (op(2) == "ALL")
+        b.all = true;
+    else if (!blockValue(op(2), line, b.c))
+        return;
+    if (op(3) == "BACK") {
+        b.back = true;
+        if (!op(4).empty()) {
+            error(line, "UNLINK: с BACK операнд E не нужен");
+            return;
+        }
+    } else if (!op(3).empty()) {
+        if (!parameterOperand(op(3), line, b.d) || !blockValue(op(4), line, b.e))
+            return;
+    } else if (!op(4).empty()) {
+        error(line, "UNLINK: операнд E задаётся вместе с номером параметра в операнде D");
+        return;
+    }
+    if (!op(5).empty())
+        target(op(5), line, b.targetF, next);
+}
+
 // COUNT X A,B,C[,D,E]: parameter A gets the number of entities B..C that satisfy X.
 void Compiler::compileCount(const Statement &st, Block &b)
 {
@@ -280,7 +357,7 @@ void Compiler::compileCount(const Statement &st, Block &b)
         b.countsRelation = true;
     } else {
         error(line, "COUNT: неверное условие '" + quoteable(st.condition) +
-                        "' (U, NU, SE, SNE, SF, SNF или L, LE, E, NE, G, GE)");
+                        "' (U, NU, SE, SNE, SF, SNF, LS, LR или L, LE, E, NE, G, GE)");
         return;
     }
     if (!parameterOperand(op(0), line, b.a) ||

@@ -370,6 +370,35 @@ void Compiler::compileTable(const Statement &st, Table &t)
     t.frequency.assign(static_cast<std::size_t>(ranges), 0);
 }
 
+// "LS1" or "LS$NAME" sets the switch; ",0" or ",1" after it gives its state.
+void Compiler::compileLogicInitial(const Statement &st, const std::string &item, const SnaWord &sna,
+                                   bool asCommand)
+{
+    const std::size_t comma = item.find(',');
+    std::int64_t value = 1;
+    if (comma != std::string::npos &&
+        (!integerConstant(item.substr(comma + 1), st.line, "состояние ключа", value) ||
+         (value != 0 && value != 1))) {
+        if (value != 0 && value != 1)
+            error(st.line, "INITIAL: состояние логического ключа 0 или 1");
+        return;
+    }
+    Operand target;
+    if (!attributeOperand(sna, item.substr(0, comma), st.line, target, nullptr))
+        return;
+    if (asCommand) {
+        Command c;
+        c.kind = Command::Kind::SetLogicInitial;
+        c.line = st.line;
+        c.index = target.index;
+        c.value = value;
+        model().commands.push_back(c);
+    } else {
+        LogicSwitch &ls = model().logics.items[static_cast<std::size_t>(target.index)];
+        ls.set = ls.initial = value != 0;
+    }
+}
+
 void Compiler::compileInitial(const Statement &st, bool asCommand)
 {
     if (st.operandField.empty()) {
@@ -378,6 +407,11 @@ void Compiler::compileInitial(const Statement &st, bool asCommand)
     }
     for (const std::string &item : splitAt(st.operandField, '/')) {
         const std::size_t comma = item.find(',');
+        if (const std::optional<SnaWord> ls = parseSnaWord(item.substr(0, comma));
+            ls && ls->family == Family::LS) {
+            compileLogicInitial(st, item, *ls, asCommand);
+            continue;
+        }
         const std::optional<SnaWord> sna = itemAttribute(item, Family::X);
         if (!sna) {
             error(st.line,

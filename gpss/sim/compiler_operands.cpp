@@ -129,6 +129,10 @@ std::int32_t Compiler::entityIndex(EntityClass cls, std::int64_t number, const s
         return model().variables.find(number);
     case EntityClass::Table:
         return model().tables.find(number);
+    case EntityClass::Logic:
+        return model().logics.findOrAdd(number, name);
+    case EntityClass::UserChain:
+        return model().userChains.findOrAdd(number, name);
     default:
         return -1;
     }

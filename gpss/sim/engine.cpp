@@ -144,6 +144,11 @@ void Engine::reset()
         t.entries = 0;
         t.mean = t.squaredDeviations = 0;
     }
+    for (UserChain &u : model_.userChains.items) {
+        u.integral = 0;
+        u.lastChange = clock_;
+        u.entries = u.max = u.contents;
+    }
 }
 
 void Engine::clear()
@@ -177,6 +182,13 @@ void Engine::clear()
     }
     for (Savevalue &v : model_.savevalues.items)
         v.value = v.initial;
+    for (LogicSwitch &ls : model_.logics.items)
+        ls.set = ls.initial;
+    for (UserChain &u : model_.userChains.items) {
+        u.chain = {};
+        u.contents = u.entries = u.max = u.integral = u.lastChange = 0;
+        u.linkIndicator = false;
+    }
     for (Table &t : model_.tables.items) {
         std::fill(t.frequency.begin(), t.frequency.end(), 0);
         t.entries = 0;
@@ -200,6 +212,12 @@ void Engine::setInitial(std::int32_t savevalue, std::int64_t value)
 {
     Savevalue &v = model_.savevalues.items[static_cast<std::size_t>(savevalue)];
     v.value = v.initial = value;
+}
+
+void Engine::setLogicInitial(std::int32_t logic, bool set)
+{
+    LogicSwitch &ls = model_.logics.items[static_cast<std::size_t>(logic)];
+    ls.set = ls.initial = set;
 }
 
 void Engine::setSeeds(const std::vector<std::int64_t> &seeds)
@@ -490,8 +508,7 @@ void Engine::move(Xact *x)
         }
         case BlockType::Gate: {
             const GateCondition c = static_cast<GateCondition>(b.mode);
-            const bool facility = c == GateCondition::U || c == GateCondition::NU;
-            const bool open = gateOpen(c, facility ? facilityOf(b, x) : storageOf(b, x));
+            const bool open = gateOpen(c, conditionEntity(c, b, x));
             if (!open && b.targetB < 0) {
                 refuseOnCec(x);
                 return;
@@ -532,6 +549,19 @@ void Engine::move(Xact *x)
             x->nextBlock = counter > 0 ? b.targetB : bi + 1;
             break;
         }
+        case BlockType::Logic:
+            transit(x, bi);
+            doLogic(b, x);
+            x->nextBlock = bi + 1;
+            break;
+        case BlockType::Link:
+            if (!doLink(b, bi, x))
+                return;
+            break;
+        case BlockType::Unlink:
+            transit(x, bi);
+            doUnlink(b, bi, x);
+            break;
         case BlockType::OffEnd:
             throw RunError(0, "транзакция " + std::to_string(x->number) +
                                   " вышла за последний блок модели (нужен TERMINATE или TRANSFER)");

@@ -47,6 +47,7 @@ public:
     void setStorageCapacity(std::int32_t storage, std::int64_t capacity);
     void setInitial(std::int32_t savevalue, std::int64_t value);
     void setSeeds(const std::vector<std::int64_t> &seeds);
+    void setLogicInitial(std::int32_t logic, bool set);
 
     const Model &model() const { return model_; }
     Span span() const { return {clock_, startTime_}; }
@@ -120,6 +121,7 @@ private:
     std::int64_t drawTime(const Block &b, Xact *x);
     bool relationHolds(Relation r, std::int64_t a, std::int64_t b) const;
     bool gateOpen(GateCondition c, std::int32_t entity) const;
+    std::int32_t conditionEntity(GateCondition c, const Block &b, Xact *x);
     bool canEnter(Xact *x, std::int32_t b);
     std::int32_t locationToBlock(std::int64_t location) const;
 
@@ -160,6 +162,16 @@ private:
     void doCount(const Block &b, Xact *x);
     bool doTransfer(const Block &b, std::int32_t index, Xact *x); // false when refused
     void updateStorage(Storage &s, std::int64_t delta);
+    // User chains and logic switches.
+    void doLogic(const Block &b, Xact *x);
+    bool doLink(const Block &b, std::int32_t index, Xact *x); // false when the transaction was linked
+    void doUnlink(const Block &b, std::int32_t index, Xact *x);
+    std::int32_t userChainOf(const Block &b, Xact *x)
+    {
+        return b.entity.index >= 0 ? b.entity.index
+                                   : model_.userChains.findOrAdd(entityNumber(b.entity, x), {});
+    }
+    void updateUserChain(UserChain &u, std::int64_t delta);
 
     Model &model_;
     Block *blocks_; // model_.blocks, which never changes size while running

@@ -35,6 +35,9 @@ constexpr Keyword kKeywords[] = {
     {"SAVEVALUE", KeywordKind::Block, BlockType::Savevalue, 2},
     {"COUNT", KeywordKind::Block, BlockType::Count, 5},
     {"LOOP", KeywordKind::Block, BlockType::Loop, 2},
+    {"LOGIC", KeywordKind::Block, BlockType::Logic, 1},
+    {"LINK", KeywordKind::Block, BlockType::Link, 3},
+    {"UNLINK", KeywordKind::Block, BlockType::Unlink, 6},
 };
 
 } // namespace

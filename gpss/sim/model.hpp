@@ -67,6 +67,9 @@ enum class BlockType : std::uint8_t
     Savevalue,
     Count,
     Loop,
+    Logic,
+    Link,
+    Unlink,
     OffEnd // sentinel after the last block: a transaction reaching it is a run error
 };
 const char *blockTypeName(BlockType type);
@@ -87,7 +90,21 @@ enum class GateCondition : std::uint8_t
     SE,
     SNE,
     SF,
-    SNF
+    SNF,
+    LS,
+    LR
+};
+enum class LogicMode : std::uint8_t
+{
+    Set,
+    Reset,
+    Invert
+};
+enum class LinkOrder : std::uint8_t
+{
+    Fifo,
+    Lifo,
+    Parameter // ascending value of a parameter, FIFO among equals
 };
 enum class TransferMode : std::uint8_t
 {
@@ -117,6 +134,9 @@ struct Block
     int line = 0;
     std::int32_t targetB = -1; // block indices of the destinations
     std::int32_t targetC = -1;
+    std::int32_t targetF = -1; // UNLINK: where the unlinking transaction goes when none was unlinked
+    bool all = false;          // UNLINK: count ALL
+    bool back = false;         // UNLINK: from the tail
     EntityRef entity;
     Operand a, b, c, d, e;
     double fraction = 0; // TRANSFER with a selection factor
@@ -174,6 +194,28 @@ struct Savevalue
     std::int64_t number = 0;
     std::int64_t value = 0;
     std::int64_t initial = 0;
+};
+
+struct LogicSwitch
+{
+    std::string name;
+    std::int64_t number = 0;
+    bool set = false;
+    bool initial = false;
+};
+
+// A user chain: transactions put aside by LINK until an UNLINK sends them on.
+struct UserChain
+{
+    std::string name;
+    std::int64_t number = 0;
+    ChainEnds chain;
+    std::int64_t contents = 0;
+    std::int64_t entries = 0;
+    std::int64_t max = 0;
+    std::int64_t integral = 0; // contents x time up to lastChange
+    std::int64_t lastChange = 0;
+    bool linkIndicator = false; // LINK with C: set by the first comer, cleared by an UNLINK of an empty chain
 };
 
 struct Function
@@ -275,6 +317,7 @@ struct Command
         Clear,
         SetCapacity,
         SetInitial,
+        SetLogicInitial,
         SetSeeds // RMULT
     };
     Kind kind = Kind::Start;
@@ -296,6 +339,8 @@ struct Model
     Registry<Function> functions;
     Registry<Variable> variables;
     Registry<Table> tables;
+    Registry<LogicSwitch> logics;
+    Registry<UserChain> userChains;
     std::map<std::string, std::int64_t> names; // labels and entity names with their numbers
     std::vector<Command> commands;
     int parameterCount = 0; // parameters each transaction carries

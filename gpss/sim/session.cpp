@@ -42,6 +42,9 @@ void execute(const Model &model, Engine &engine, ResultsWriter &writer)
         case Command::Kind::SetInitial:
             engine.setInitial(c.index, c.value);
             break;
+        case Command::Kind::SetLogicInitial:
+            engine.setLogicInitial(c.index, c.value != 0);
+            break;
         case Command::Kind::SetSeeds:
             engine.setSeeds(c.seeds);
             break;

@@ -13,7 +13,7 @@ namespace {
 
 bool takesCondition(const std::string &op)
 {
-    return op == "TEST" || op == "GATE" || op == "COUNT";
+    return op == "TEST" || op == "GATE" || op == "COUNT" || op == "LOGIC";
 }
 bool takesNoOperands(const std::string &op)
 {

@@ -73,6 +73,19 @@ inline double storageAverageTime(const Storage &st, const Span &s)
     return perUnit(static_cast<double>(storageIntegral(st, s)), st.entries);
 }
 
+inline std::int64_t userChainIntegral(const UserChain &u, const Span &s)
+{
+    return u.integral + u.contents * (s.clock - u.lastChange);
+}
+inline double userChainAverageContents(const UserChain &u, const Span &s)
+{
+    return perUnit(static_cast<double>(userChainIntegral(u, s)), s.elapsed());
+}
+inline double userChainAverageTime(const UserChain &u, const Span &s)
+{
+    return perUnit(static_cast<double>(userChainIntegral(u, s)), u.entries);
+}
+
 inline double tableMean(const Table &t)
 {
     return t.entries > 0 ? t.mean : 0.0;

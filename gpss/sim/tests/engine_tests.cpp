@@ -159,6 +159,26 @@ void deterministicModels()
          "CLERK EQU 3\nLIMIT EQU 2\n GENERATE 1,,,3\n SEIZE CLERK\n RELEASE 3\n TEST L N$DONE,LIMIT,DONE\n"
          " SAVEVALUE PASSED+,1\nDONE TERMINATE 1\n START 3\n",
          {"FACILITY|CLERK|3|0.000000|0.000000|1||0|0|0|0", "SAVEVALUE|PASSED|0|2", "NAME|LIMIT|2"}},
+        {"LOGIC sets the switch that GATE LS waits for; I inverts, R resets",
+         " INITIAL LS$ON\n GENERATE ,,,3\n GATE LS SW\n GATE LR OFF,AWAY\n SAVEVALUE PASS+,1\nAWAY TERMINATE 1\n"
+         " GENERATE ,,20,1\n LOGIC S SW\n LOGIC I OFF\n LOGIC I OFF\n LOGIC R ON\n SAVEVALUE SEEN,LS$SW\n"
+         " TERMINATE 1\n START 4\n",
+         {"CLOCK|0|20|12|0|0|1000000", "SAVEVALUE|PASS|0|3", "SAVEVALUE|SEEN|0|1", "LOGIC|ON|0|0",
+          "LOGIC|SW|0|1", "LOGIC|OFF|0|0", "BLOCK|2||GATE|3|0|0"}},
+        {"user chain as the queue of one server (LINK with C, UNLINK one)",
+         " GENERATE 10,,,5\n LINK WAIT,FIFO,GO\nGO ADVANCE 15\n UNLINK WAIT,GO,1\n TERMINATE 1\n START 5\n",
+         {"CLOCK|0|85|5|0|0|1000000", "USERCHAIN|WAIT|0|0|0.588235|4|2|12.500000", "BLOCK|2||LINK|5|0|0"}},
+        {"LINK in parameter order, UNLINK ALL",
+         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE ,,10,1\n"
+         " UNLINK PO,OUT,ALL\n SAVEVALUE LEFT,CH$PO\n TERMINATE 1\n GENERATE 1,,,4\n ASSIGN 1,FN$K\n"
+         " ASSIGN 2,V$NTH\n LINK PO,P1\nOUT SAVEVALUE ORD,V$V\n TERMINATE 1\n START 5\n",
+         {"SAVEVALUE|ORD|0|2431", "SAVEVALUE|LEFT|0|0", "USERCHAIN|PO|0|0|3.000000|4|4|7.500000"}},
+        {"LINK LIFO; UNLINK by parameter value, from the back, and its alternate exit",
+         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE ,,10,1\n"
+         " UNLINK LI,OUT,1,1,1\n UNLINK LI,OUT,1,BACK\n UNLINK LI,OUT,5,1,7,NONE\n TERMINATE 1\n"
+         "NONE SAVEVALUE MISSED,1\n TERMINATE 1\n GENERATE 1,,,4\n ASSIGN 1,FN$K\n ASSIGN 2,V$NTH\n"
+         " LINK LI,LIFO\nOUT SAVEVALUE ORD,V$V\n TERMINATE 1\n START 3\n",
+         {"SAVEVALUE|ORD|0|41", "SAVEVALUE|MISSED|0|1", "USERCHAIN|LI|2|0|3.000000|4|4|7.500000"}},
         {"line numbers, labels before operations, comments",
          "10 GENERATE 10,,,2 ; first\n20 DONE TERMINATE 1 leave\n* comment line\n\n30 START 2\n",
          {"NAME|DONE|2", "BLOCK|2|DONE|TERMINATE|2|0|0"}},
@@ -264,6 +284,10 @@ void errors()
          "EQU: значение 10000 слишком велико"},
         {"EQU name used as a label", "A EQU 5\nA GENERATE 1\n TERMINATE 1\n START 1\n", 1, 2,
          "уже задано оператором EQU в строке 1"},
+        {"LINK without order", " GENERATE 1\n LINK CH1\n TERMINATE 1\n START 1\n", 1, 2,
+         "не указан порядок в списке"},
+        {"LOGIC with a wrong mode", " GENERATE 1\n LOGIC X SW\n TERMINATE 1\n START 1\n", 1, 2,
+         "LOGIC: неверный режим 'X'"},
         {"endless loop at one time", " GENERATE ,,,1\nL ASSIGN 1+,1\n TRANSFER ,L\n START 1\n", 2, 2,
          "бесконечный цикл"},
     };
