@@ -329,33 +329,37 @@ void errorCounts()
 }
 
 // The releaser that takes the facility back leaves the woken transaction to go back to the head of
-// the delay chain: that must not walk the chain.
+// the delay chain, and transactions of many priorities go to the ends of their classes: neither may
+// walk the chain.
 void chainInsertion()
 {
     std::vector<gpss::Xact> xacts(10002);
-    gpss::ChainEnds chain;
+    gpss::OrderedChain chain;
     for (std::size_t i = 1; i <= 10000; ++i) {
         xacts[i].seq = i;
-        if (gpss::chainInsert(chain, &xacts[i]) > 1)
-            fail("append", "walked the chain");
+        xacts[i].priority = static_cast<std::int32_t>(i % 10);
+        if (gpss::chainInsert(chain, &xacts[i]) > 0)
+            fail("append to a class", "walked the chain");
     }
     xacts[0].seq = 0;
-    if (gpss::chainInsert(chain, &xacts[0]) > 1)
-        fail("back to the head", "walked the chain");
-    xacts[10001].seq = 5000; // equal seq, higher priority: goes before the whole priority-0 class
-    xacts[10001].priority = 1;
-    gpss::chainInsert(chain, &xacts[10001]);
+    xacts[0].priority = 5;
+    if (gpss::chainInsert(chain, &xacts[0]) > 0)
+        fail("back to the head of its class", "walked the chain");
+    xacts[10001].seq = 5000;
+    xacts[10001].priority = 3;
+    gpss::chainInsert(chain, &xacts[10001]); // in the middle of its class: found from either end
     std::vector<const gpss::Xact *> order;
     for (const gpss::Xact *x = chain.head; x; x = x->next)
         order.push_back(x);
-    bool sorted = order.size() == xacts.size() && order.front() == &xacts[10001] && order[1] == &xacts[0];
-    for (std::size_t i = 2; sorted && i < order.size(); ++i)
-        sorted = order[i - 1]->seq < order[i]->seq && order[i]->prev == order[i - 1];
-    if (!sorted || chain.tail != &xacts[10000])
+    bool sorted = order.size() == xacts.size() && order.front()->priority == 9 && chain.tail->priority == 0;
+    for (std::size_t i = 1; sorted && i < order.size(); ++i)
+        sorted = gpss::chainBefore(order[i - 1], order[i]) && order[i]->prev == order[i - 1];
+    if (!sorted)
         fail("chain order", "not in (priority, seq) order");
-    gpss::chainRemove(chain, &xacts[10001]);
-    if (chain.head != &xacts[0] || xacts[0].prev != nullptr)
-        fail("chain remove", "head not relinked");
+    for (gpss::Xact &x : xacts)
+        gpss::chainRemove(chain, &x);
+    if (chain.head || chain.tail || !chain.classes.empty())
+        fail("chain remove", "chain not empty after removing all");
 }
 
 // One code page table: every defined byte maps to a character and back to itself.
