@@ -11,6 +11,13 @@
 #include <algorithm>
 #include <cstddef>
 
+// The fast paths of insertion and removal are forced inline: they run several times per transaction.
+#if defined(__GNUC__) || defined(__clang__)
+#define GPSS_CHAIN_INLINE inline __attribute__((always_inline))
+#else
+#define GPSS_CHAIN_INLINE inline
+#endif
+
 namespace gpss {
 
 // True when a goes before b.
@@ -55,8 +62,8 @@ inline std::vector<PriorityClass>::iterator classOf(OrderedChain &c, std::int32_
                             [](const PriorityClass &k, std::int32_t p) { return k.priority > p; });
 }
 
-// Links x into the chain in order; returns the number of links it looked at, so the cost is testable.
-inline std::size_t chainInsert(OrderedChain &c, Xact *x)
+// Links x into the chain in order, anywhere (see chainInsert); returns the links it looked at.
+inline std::size_t chainInsertAnywhere(OrderedChain &c, Xact *x)
 {
     auto k = classOf(c, x->priority);
     if (k == c.classes.end() || k->priority != x->priority) {
@@ -91,8 +98,33 @@ inline std::size_t chainInsert(OrderedChain &c, Xact *x)
     return steps;
 }
 
-inline void chainRemove(OrderedChain &c, Xact *x)
+// Links x into the chain in order; returns the number of links it looked at, so the cost is testable.
+GPSS_CHAIN_INLINE std::size_t chainInsert(OrderedChain &c, Xact *x)
 {
+    // The usual cases first: an empty chain, and the newest transaction of the lowest priority.
+    if (!c.tail) {
+        if (c.classes.size() == 1) // the one class an emptied chain keeps
+            c.classes.front() = PriorityClass{x->priority, x, x};
+        else
+            c.classes.push_back(PriorityClass{x->priority, x, x});
+        x->prev = x->next = nullptr;
+        c.head = c.tail = x;
+        return 0;
+    }
+    if (c.tail->priority == x->priority && c.tail->seq < x->seq) [[likely]] {
+        c.classes.back().last = x;
+        linkAfter(c, c.tail, x);
+        return 0;
+    }
+    return chainInsertAnywhere(c, x);
+}
+
+GPSS_CHAIN_INLINE void chainRemove(OrderedChain &c, Xact *x)
+{
+    if (!x->prev && !x->next) { // the only one: its class entry stays for the next comer to reuse
+        c.head = c.tail = nullptr;
+        return;
+    }
     auto k = classOf(c, x->priority);
     if (k->first == x && k->last == x) {
         c.classes.erase(k);

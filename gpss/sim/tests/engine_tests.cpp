@@ -160,7 +160,8 @@ void deterministicModels()
          " SAVEVALUE PASSED+,1\nDONE TERMINATE 1\n START 3\n",
          {"FACILITY|CLERK|3|0.000000|0.000000|1||0|0|0|0", "SAVEVALUE|PASSED|0|2", "NAME|LIMIT|2"}},
         {"LOGIC sets the switch that GATE LS waits for; I inverts, R resets",
-         " INITIAL LS$ON\n GENERATE ,,,3\n GATE LS SW\n GATE LR OFF,AWAY\n SAVEVALUE PASS+,1\nAWAY TERMINATE 1\n"
+         " INITIAL LS$ON\n GENERATE ,,,3\n GATE LS SW\n GATE LR OFF,AWAY\n SAVEVALUE PASS+,1\nAWAY TERMINATE "
+         "1\n"
          " GENERATE ,,20,1\n LOGIC S SW\n LOGIC I OFF\n LOGIC I OFF\n LOGIC R ON\n SAVEVALUE SEEN,LS$SW\n"
          " TERMINATE 1\n START 4\n",
          {"CLOCK|0|20|12|0|0|1000000", "SAVEVALUE|PASS|0|3", "SAVEVALUE|SEEN|0|1", "LOGIC|ON|0|0",
@@ -169,12 +170,14 @@ void deterministicModels()
          " GENERATE 10,,,5\n LINK WAIT,FIFO,GO\nGO ADVANCE 15\n UNLINK WAIT,GO,1\n TERMINATE 1\n START 5\n",
          {"CLOCK|0|85|5|0|0|1000000", "USERCHAIN|WAIT|0|0|0.588235|4|2|12.500000", "BLOCK|2||LINK|5|0|0"}},
         {"LINK in parameter order, UNLINK ALL",
-         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE ,,10,1\n"
+         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE "
+         ",,10,1\n"
          " UNLINK PO,OUT,ALL\n SAVEVALUE LEFT,CH$PO\n TERMINATE 1\n GENERATE 1,,,4\n ASSIGN 1,FN$K\n"
          " ASSIGN 2,V$NTH\n LINK PO,P1\nOUT SAVEVALUE ORD,V$V\n TERMINATE 1\n START 5\n",
          {"SAVEVALUE|ORD|0|2431", "SAVEVALUE|LEFT|0|0", "USERCHAIN|PO|0|0|3.000000|4|4|7.500000"}},
         {"LINK LIFO; UNLINK by parameter value, from the back, and its alternate exit",
-         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE ,,10,1\n"
+         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE "
+         ",,10,1\n"
          " UNLINK LI,OUT,1,1,1\n UNLINK LI,OUT,1,BACK\n UNLINK LI,OUT,5,1,7,NONE\n TERMINATE 1\n"
          "NONE SAVEVALUE MISSED,1\n TERMINATE 1\n GENERATE 1,,,4\n ASSIGN 1,FN$K\n ASSIGN 2,V$NTH\n"
          " LINK LI,LIFO\nOUT SAVEVALUE ORD,V$V\n TERMINATE 1\n START 3\n",
@@ -358,8 +361,14 @@ void chainInsertion()
         fail("chain order", "not in (priority, seq) order");
     for (gpss::Xact &x : xacts)
         gpss::chainRemove(chain, &x);
-    if (chain.head || chain.tail || !chain.classes.empty())
+    if (chain.head || chain.tail || chain.classes.size() > 1)
         fail("chain remove", "chain not empty after removing all");
+    xacts[1].priority = 7;
+    xacts[2].priority = 8;
+    gpss::chainInsert(chain, &xacts[1]);
+    gpss::chainInsert(chain, &xacts[2]);
+    if (chain.head != &xacts[2] || chain.tail != &xacts[1] || chain.classes.size() != 2)
+        fail("chain reused", "wrong order after emptying");
 }
 
 // One code page table: every defined byte maps to a character and back to itself.
