@@ -1,5 +1,7 @@
 #include "cp1251.h"
 
+#include "cp1251_table.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -7,30 +9,10 @@
 namespace gpssrept {
 namespace {
 
-// Code points of bytes 0x80..0xBF; 0 marks the one byte cp1251 leaves undefined (0x98).
-// Bytes 0xC0..0xFF are the contiguous Cyrillic letters U+0410..U+044F.
-constexpr std::array<char32_t, 64> upperHalf = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
-    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
-};
-
 char toCp1251(char32_t cp)
 {
-    if (cp < 0x80)
-        return static_cast<char>(cp);
-    if (cp >= 0x0410 && cp <= 0x044F)
-        return static_cast<char>(0xC0 + (cp - 0x0410));
-    for (std::size_t i = 0; i < upperHalf.size(); ++i) {
-        if (upperHalf[i] == cp)
-            return static_cast<char>(0x80 + i);
-    }
-    return '?';
+    unsigned char byte = 0;
+    return gpss_cp1251::fromUnicode(cp, byte) ? static_cast<char>(byte) : '?';
 }
 
 // Decodes one code point at `pos`, advancing it; nullopt (and one byte consumed) on malformed input.

@@ -1,6 +1,9 @@
 #include "report_file.h"
 
 #include "cp1251.h"
+#include "system_reason.hpp"
+
+#include <cerrno>
 
 #include <chrono>
 #include <ctime>
@@ -14,14 +17,18 @@ std::string writeReportFile(const std::filesystem::path &path, const std::vector
     std::filesystem::path temp = path;
     temp += ".tmp";
     {
+        errno = 0;
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         for (const auto &line : utf8Lines)
             out << utf8ToCp1251(line) << "\r\n";
         out.flush();
         if (!out) {
+            const int failure = errno;
             std::error_code ignored;
             std::filesystem::remove(temp, ignored);
-            return "Не удаётся записать файл отчёта " + path.string() + ".";
+            return "Не удаётся записать файл отчёта " + path.string() +
+                   (failure != 0 ? ": " + gpss_text::systemReason({failure, std::generic_category()}) : "") +
+                   ".";
         }
     }
     std::error_code ec;
@@ -29,7 +36,7 @@ std::string writeReportFile(const std::filesystem::path &path, const std::vector
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        return "Не удаётся записать файл отчёта " + path.string() + ": " + ec.message();
+        return "Не удаётся записать файл отчёта " + path.string() + ": " + gpss_text::systemReason(ec) + ".";
     }
     return {};
 }

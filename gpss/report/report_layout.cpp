@@ -189,6 +189,30 @@ void savevaluesSection(Lines &out, const std::vector<Record> &savevalues)
     appendTable(out, t);
 }
 
+void logicsSection(Lines &out, const std::vector<Record> &logics)
+{
+    TextTable t({{"LOGIC", Align::Left, 12}, {"RETRY", Align::Right, 0}, {"VALUE", Align::Right, 6}});
+    for (const auto &r : logics)
+        t.addRow({r.field(0), autoNumber(r.field(1)), autoNumber(r.field(2))});
+    appendTable(out, t);
+}
+
+void userChainsSection(Lines &out, const std::vector<Record> &chains)
+{
+    TextTable t({{"USER CHAIN", Align::Left, 12},
+                 {"CHAIN_SIZE", Align::Right, 0},
+                 {"RETRY", Align::Right, 0},
+                 {"AVE.CONT", Align::Right, 10},
+                 {"ENTRIES", Align::Right, 0},
+                 {"MAX", Align::Right, 0},
+                 {"AVE.TIME", Align::Right, 10}});
+    for (const auto &r : chains) {
+        t.addRow({r.field(0), autoNumber(r.field(1)), autoNumber(r.field(2)), fixedNumber(r.field(3), 3),
+                  autoNumber(r.field(4)), autoNumber(r.field(5)), fixedNumber(r.field(6), 3)});
+    }
+    appendTable(out, t);
+}
+
 // Parameters come as "P=V P=V"; each gets its own line under PARAMETER and VALUE.
 std::vector<std::pair<std::string, std::string>> splitParameters(const std::string &text)
 {
@@ -262,6 +286,10 @@ void reportSections(Lines &out, const Report &report)
         tablesSection(out, report.tables);
     if (!report.savevalues.empty())
         savevaluesSection(out, report.savevalues);
+    if (!report.logics.empty())
+        logicsSection(out, report.logics);
+    if (!report.userChains.empty())
+        userChainsSection(out, report.userChains);
     if (!report.cec.empty())
         chainSection(out, "CEC", "M1", report.cec);
     if (!report.fec.empty())

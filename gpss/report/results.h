@@ -28,7 +28,7 @@ struct Report
 {
     std::string ordinal;
     std::optional<Record> clock;
-    std::vector<Record> names, blocks, facilities, queues, storages, savevalues, cec, fec;
+    std::vector<Record> names, blocks, facilities, queues, storages, savevalues, logics, userChains, cec, fec;
     std::vector<Table> tables;
 };
 

@@ -28,6 +28,8 @@ const std::map<std::string, std::string, std::less<>> layouts = {
     {"TABLE", "TNNNN"},
     {"RANGE", "TNNNN"},
     {"SAVEVALUE", "TNN"},
+    {"LOGIC", "TNN"},
+    {"USERCHAIN", "TNNNNNN"},
     {"CEC", "NNNNNNT"},
     {"FEC", "NNNNNNT"},
     {"ENDREPORT", ""},
@@ -96,6 +98,10 @@ std::vector<Record> *sectionOf(Report &report, std::string_view word)
         return &report.storages;
     if (word == "SAVEVALUE")
         return &report.savevalues;
+    if (word == "LOGIC")
+        return &report.logics;
+    if (word == "USERCHAIN")
+        return &report.userChains;
     if (word == "CEC")
         return &report.cec;
     if (word == "FEC")

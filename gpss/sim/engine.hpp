@@ -9,6 +9,7 @@
 // the scan starts over from the head of the CEC when someone was woken or is waiting on the CEC,
 // which gives the same order as rescanning everything.
 #include "model.hpp"
+#include "ordered_chain.hpp"
 #include "random_stream.hpp"
 #include "statistics.hpp"
 #include "transaction.hpp"
@@ -45,6 +46,8 @@ public:
     void clear();
     void setStorageCapacity(std::int32_t storage, std::int64_t capacity);
     void setInitial(std::int32_t savevalue, std::int64_t value);
+    void setSeeds(const std::vector<std::int64_t> &seeds);
+    void setLogicInitial(std::int32_t logic, bool set);
 
     const Model &model() const { return model_; }
     Span span() const { return {clock_, startTime_}; }
@@ -118,6 +121,7 @@ private:
     std::int64_t drawTime(const Block &b, Xact *x);
     bool relationHolds(Relation r, std::int64_t a, std::int64_t b) const;
     bool gateOpen(GateCondition c, std::int32_t entity) const;
+    std::int32_t conditionEntity(GateCondition c, const Block &b, Xact *x);
     bool canEnter(Xact *x, std::int32_t b);
     std::int32_t locationToBlock(std::int64_t location) const;
 
@@ -156,8 +160,22 @@ private:
     void doTabulate(std::int32_t t, const Block &b, Xact *x);
     void doSavevalue(const Block &b, Xact *x);
     void doCount(const Block &b, Xact *x);
+    void doSelect(const Block &b, std::int32_t index, Xact *x);
+    std::int64_t entityAttribute(Family f, std::int64_t n, Xact *x);
+    bool entityCondition(GateCondition c, std::int64_t n);
+    void entityRange(const Block &b, Xact *x, std::int64_t &low, std::int64_t &high, const char *block);
     bool doTransfer(const Block &b, std::int32_t index, Xact *x); // false when refused
     void updateStorage(Storage &s, std::int64_t delta);
+    // User chains and logic switches.
+    void doLogic(const Block &b, Xact *x);
+    bool doLink(const Block &b, std::int32_t index, Xact *x); // false when the transaction was linked
+    void doUnlink(const Block &b, std::int32_t index, Xact *x);
+    std::int32_t userChainOf(const Block &b, Xact *x)
+    {
+        return b.entity.index >= 0 ? b.entity.index
+                                   : model_.userChains.findOrAdd(entityNumber(b.entity, x), {});
+    }
+    void updateUserChain(UserChain &u, std::int64_t delta);
 
     Model &model_;
     Block *blocks_; // model_.blocks, which never changes size while running
@@ -165,8 +183,7 @@ private:
     std::vector<QueueMembership> memberships_;
     std::int32_t freeMembership_ = -1;
     std::vector<FecEntry> fec_;
-    Xact *cecHead_ = nullptr;
-    Xact *cecTail_ = nullptr;
+    OrderedChain cec_;
     std::int64_t cecBlocked_ = 0;
     bool restart_ = false;
     std::array<RandomStream, kRandomStreams> streams_;

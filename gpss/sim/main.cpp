@@ -1,5 +1,9 @@
 // gpsspc.exe @MODEL.gps: runs a GPSS model and writes report.gps into the current directory.
+#include "keywords.hpp"
 #include "session.hpp"
+#include "system_reason.hpp"
+
+#include <cerrno>
 
 #include <csignal>
 #include <cstdio>
@@ -45,8 +49,18 @@ bool readFile(const std::string &name, std::string &bytes, std::string &reason)
 {
     std::error_code ec;
     const std::filesystem::path path(name);
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
         reason = "файл модели '" + name + "' не найден";
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {
+        reason = "'" + name + "' — это папка, а не файл модели";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        reason =
+            "'" + name + "' — не обычный файл (канал, устройство или сокет); модель читается только из файла";
         return false;
     }
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -66,21 +80,31 @@ bool readFile(const std::string &name, std::string &bytes, std::string &reason)
     return true;
 }
 
-// Written under a temporary name and renamed, so a reader never sees half a file.
-bool writeResults(const std::string &text)
+// Written under a temporary name and renamed, so a reader never sees half a file. On failure,
+// `reason` says why.
+bool writeResults(const std::string &text, std::string &reason)
 {
     const std::string temporary = std::string(kResultsFile) + ".tmp";
     {
+        errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << text;
         out.flush();
-        if (!out)
+        if (!out) {
+            const int failure = errno;
+            reason = failure != 0 ? gpss_text::systemReason({failure, std::generic_category()})
+                                  : std::string("запись не удалась");
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
             return false;
+        }
     }
     std::error_code ec;
     std::filesystem::rename(temporary, kResultsFile, ec);
     if (ec) {
-        std::filesystem::remove(temporary, ec);
+        reason = gpss_text::systemReason(ec);
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
         return false;
     }
     return true;
@@ -107,6 +131,12 @@ int main(int argc, char **argv)
     std::error_code ec;
     std::filesystem::remove(kResultsFile, ec);
 
+    if (argc == 2 && std::string(argv[1]) == "--keywords") {
+        // The operation words of the dialect, one a line: the workbench's help is checked against them.
+        for (const gpss::Keyword &k : gpss::keywords())
+            std::cout << k.word << '\n';
+        return 0;
+    }
     const std::string modelName = modelNameFromArguments(argc, argv);
     gpss::SessionResult result;
     std::string bytes;
@@ -130,8 +160,12 @@ int main(int argc, char **argv)
     }
 
     printErrors(result);
-    if (!writeResults(result.results)) {
-        std::cout << "Не удалось записать файл результатов " << kResultsFile << std::endl;
+    std::string writeFailure;
+    if (!writeResults(result.results, writeFailure)) {
+        std::error_code cwdError;
+        const std::string folder = std::filesystem::current_path(cwdError).string();
+        std::cout << "Не удалось записать файл результатов " << kResultsFile << " в папку " << folder << ": "
+                  << writeFailure << std::endl;
         return result.exitCode == gpss::kExitOk ? gpss::kExitRunError : result.exitCode;
     }
     switch (result.exitCode) {
@@ -140,7 +174,7 @@ int main(int argc, char **argv)
                   << result.blockEntries << std::endl;
         break;
     case gpss::kExitModelErrors:
-        std::cout << "Модель не запускалась: ошибок " << result.errors.size() << std::endl;
+        std::cout << "Модель не запускалась: ошибок " << result.errorCount << std::endl;
         break;
     case gpss::kExitRunError:
         std::cout << (stopRequested ? "Моделирование прервано по запросу, время "

@@ -13,6 +13,28 @@ namespace gpss {
 
 struct Xact;
 
+// The two ends of a chain of transactions (see ordered_chain.hpp).
+struct ChainEnds
+{
+    Xact *head = nullptr;
+    Xact *tail = nullptr;
+};
+
+// The first and last transaction of one priority on an ordered chain.
+struct PriorityClass
+{
+    std::int32_t priority = 0;
+    Xact *first = nullptr;
+    Xact *last = nullptr;
+};
+
+// A chain in priority order (the CEC, the delay chains), with the ends of each priority class, so
+// a transaction finds its place without walking the others.
+struct OrderedChain : ChainEnds
+{
+    std::vector<PriorityClass> classes; // by priority, highest first
+};
+
 // A block or definition operand: absent, a constant, or an SNA whose argument is resolved already
 // (an entity index, a parameter number or a stream number).
 struct Operand
@@ -60,6 +82,10 @@ enum class BlockType : std::uint8_t
     Savevalue,
     Count,
     Loop,
+    Logic,
+    Link,
+    Unlink,
+    Select,
     OffEnd // sentinel after the last block: a transaction reaching it is a run error
 };
 const char *blockTypeName(BlockType type);
@@ -80,7 +106,21 @@ enum class GateCondition : std::uint8_t
     SE,
     SNE,
     SF,
-    SNF
+    SNF,
+    LS,
+    LR
+};
+enum class LogicMode : std::uint8_t
+{
+    Set,
+    Reset,
+    Invert
+};
+enum class LinkOrder : std::uint8_t
+{
+    Fifo,
+    Lifo,
+    Parameter // ascending value of a parameter, FIFO among equals
 };
 enum class TransferMode : std::uint8_t
 {
@@ -103,13 +143,17 @@ enum class UpdateMode : std::uint8_t
 struct Block
 {
     BlockType type{};
-    std::uint8_t mode = 0;       // Relation, GateCondition, TransferMode or UpdateMode
-    bool countsRelation = false; // COUNT: mode is a Relation (else a GateCondition)
-    bool fnModifier = false;     // GENERATE, ADVANCE: B multiplies A by a function value
-    Family countFamily{};        // COUNT with a relation: the attribute compared
+    std::uint8_t mode = 0;         // Relation, GateCondition, TransferMode or UpdateMode
+    bool countsRelation = false;   // COUNT, SELECT: mode is a Relation (else a GateCondition)
+    std::int8_t selectExtreme = 0; // SELECT MIN (-1) or MAX (1)
+    bool fnModifier = false;       // GENERATE, ADVANCE: B multiplies A by a function value
+    Family countFamily{};          // COUNT with a relation: the attribute compared
     int line = 0;
     std::int32_t targetB = -1; // block indices of the destinations
     std::int32_t targetC = -1;
+    std::int32_t targetF = -1; // UNLINK: where the unlinking transaction goes when none was unlinked
+    bool all = false;          // UNLINK: count ALL
+    bool back = false;         // UNLINK: from the tail
     EntityRef entity;
     Operand a, b, c, d, e;
     double fraction = 0; // TRANSFER with a selection factor
@@ -128,8 +172,7 @@ struct Facility
     std::int64_t entries = 0;
     std::int64_t seizedAt = 0;
     std::int64_t busyTime = 0; // since RESET, without the current seizure
-    Xact *delayHead = nullptr;
-    Xact *delayTail = nullptr;
+    OrderedChain delay;
     std::int64_t delayCount = 0;
 };
 
@@ -155,10 +198,10 @@ struct Storage
     std::int64_t min = 0;
     std::int64_t max = 0;
     std::int64_t entries = 0;
-    std::int64_t integral = 0;
+    std::int64_t integral = 0;         // contents x time up to lastChange
+    std::int64_t capacityIntegral = 0; // capacity x time up to lastChange: capacity may change
     std::int64_t lastChange = 0;
-    Xact *delayHead = nullptr;
-    Xact *delayTail = nullptr;
+    OrderedChain delay;
     std::int64_t delayCount = 0;
 };
 
@@ -168,6 +211,28 @@ struct Savevalue
     std::int64_t number = 0;
     std::int64_t value = 0;
     std::int64_t initial = 0;
+};
+
+struct LogicSwitch
+{
+    std::string name;
+    std::int64_t number = 0;
+    bool set = false;
+    bool initial = false;
+};
+
+// A user chain: transactions put aside by LINK until an UNLINK sends them on.
+struct UserChain
+{
+    std::string name;
+    std::int64_t number = 0;
+    ChainEnds chain;
+    std::int64_t contents = 0;
+    std::int64_t entries = 0;
+    std::int64_t max = 0;
+    std::int64_t integral = 0; // contents x time up to lastChange
+    std::int64_t lastChange = 0;
+    bool linkIndicator = false; // LINK with C: set by the first comer, cleared by an UNLINK of an empty chain
 };
 
 struct Function
@@ -226,19 +291,28 @@ struct Table
     std::int64_t width = 1;
     std::int32_t ranges = 2;
     std::vector<std::int64_t> frequency;
-    std::int64_t entries = 0;
-    double sum = 0;
-    double sumSquares = 0;
+    std::int64_t entries = 0; // total weight
+    // Running mean and sum of squared deviations (Welford): stable for large values.
+    double mean = 0;
+    double squaredDeviations = 0;
 };
 
 // Entities of one class, numbered; the index is what compiled operands hold.
 template <typename T> struct Registry
 {
     std::vector<T> items;
+    // Numbers below kSmallNumbers (the numbered entities, often computed at run time as in
+    // "SEIZE P1") are looked up directly; the rest (names) through the map.
+    static constexpr std::int64_t kSmallNumbers = 10000;
+    std::vector<std::int32_t> bySmallNumber;
     std::unordered_map<std::int64_t, std::int32_t> byNumber;
 
     std::int32_t find(std::int64_t number) const
     {
+        if (number >= 0 && number < kSmallNumbers) {
+            const auto n = static_cast<std::size_t>(number);
+            return n < bySmallNumber.size() ? bySmallNumber[n] : -1;
+        }
         const auto it = byNumber.find(number);
         return it == byNumber.end() ? -1 : it->second;
     }
@@ -249,7 +323,14 @@ template <typename T> struct Registry
         item.name = name.empty() ? std::to_string(number) : name;
         items.push_back(std::move(item));
         const auto index = static_cast<std::int32_t>(items.size() - 1);
-        byNumber.emplace(number, index);
+        if (number >= 0 && number < kSmallNumbers) {
+            const auto n = static_cast<std::size_t>(number);
+            if (n >= bySmallNumber.size())
+                bySmallNumber.resize(n + 1, -1);
+            bySmallNumber[n] = index;
+        } else {
+            byNumber.emplace(number, index);
+        }
         return index;
     }
     std::int32_t findOrAdd(std::int64_t number, const std::string &name)
@@ -267,7 +348,9 @@ struct Command
         Reset,
         Clear,
         SetCapacity,
-        SetInitial
+        SetInitial,
+        SetLogicInitial,
+        SetSeeds // RMULT
     };
     Kind kind = Kind::Start;
     int line = 0;
@@ -275,6 +358,7 @@ struct Command
     bool noReport = false;  // START ...,NP
     std::int32_t index = 0; // SetCapacity: storage; SetInitial: savevalue
     std::int64_t value = 0;
+    std::vector<std::int64_t> seeds; // RMULT: one per stream from RN1, 0 leaves the stream as it is
 };
 
 struct Model
@@ -287,12 +371,17 @@ struct Model
     Registry<Function> functions;
     Registry<Variable> variables;
     Registry<Table> tables;
+    Registry<LogicSwitch> logics;
+    Registry<UserChain> userChains;
     std::map<std::string, std::int64_t> names; // labels and entity names with their numbers
     std::vector<Command> commands;
     int parameterCount = 0; // parameters each transaction carries
 };
 
+// Entities written by number use 1..9999; names get the numbers from 10000 up, so the two never meet.
 constexpr std::int64_t kFirstNamedEntityNumber = 10000;
+constexpr const char *kNumberedRangeRule =
+    "объекты с номерами — от 1 до 9999, номера от 10000 отданы объектам с именами";
 constexpr std::int64_t kMaxClock = 2147483647;
 constexpr std::int64_t kMaxTransactions = 1000000;
 constexpr int kMaxParameters = 100;

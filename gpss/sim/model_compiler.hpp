@@ -12,6 +12,7 @@ struct CompiledModel
 {
     Model model;
     std::vector<Diagnostic> errors; // sorted by line; the model must not run when there are any
+    std::size_t errorCount = 0;     // all errors found; `errors` keeps the first kMaxReportedErrors
 };
 
 CompiledModel compileModel(const ParsedSource &source);

@@ -21,6 +21,9 @@ public:
         return RandomStream(kSeeds[index & 7]);
     }
 
+    // RMULT: a seed 1..kModulus-1 (checked by the compiler).
+    void setSeed(std::uint32_t seed) { state_ = seed; }
+
     std::uint32_t nextRaw()
     {
         // x * a mod (2^31 - 1) by folding the high bits, exact and without a division.

@@ -129,6 +129,12 @@ void ResultsWriter::addReport(const Engine &engine)
     }
     for (const Savevalue *v : byNumber(m.savevalues))
         record({"SAVEVALUE", v->name, "0", integer(v->value)});
+    for (const LogicSwitch *ls : byNumber(m.logics))
+        record({"LOGIC", ls->name, "0", ls->set ? "1" : "0"});
+    for (const UserChain *u : byNumber(m.userChains)) {
+        record({"USERCHAIN", u->name, integer(u->contents), "0", real(userChainAverageContents(*u, s)),
+                integer(u->entries), integer(u->max), real(userChainAverageTime(*u, s))});
+    }
 
     auto parameters = [&](const Xact *x) {
         std::string text;

@@ -33,10 +33,20 @@ void execute(const Model &model, Engine &engine, ResultsWriter &writer)
             engine.clear();
             break;
         case Command::Kind::SetCapacity:
-            engine.setStorageCapacity(c.index, c.value);
+            try {
+                engine.setStorageCapacity(c.index, c.value);
+            } catch (const RunError &e) {
+                throw RunError(e.line() != 0 ? e.line() : c.line, e.what());
+            }
             break;
         case Command::Kind::SetInitial:
             engine.setInitial(c.index, c.value);
+            break;
+        case Command::Kind::SetLogicInitial:
+            engine.setLogicInitial(c.index, c.value != 0);
+            break;
+        case Command::Kind::SetSeeds:
+            engine.setSeeds(c.seeds);
             break;
         }
     }
@@ -54,6 +64,7 @@ SessionResult runModel(std::string_view bytes, const std::string &modelName, con
     if (!compiled.errors.empty()) {
         writer.addErrors(compiled.errors);
         result.errors = std::move(compiled.errors);
+        result.errorCount = compiled.errorCount;
         result.exitCode = kExitModelErrors;
         result.results = writer.finish(secondsSince(started));
         return result;
@@ -74,6 +85,7 @@ SessionResult runModel(std::string_view bytes, const std::string &modelName, con
         result.errors.push_back({0, "недостаточно памяти для моделирования"});
     }
     if (!result.errors.empty()) {
+        result.errorCount = result.errors.size();
         writer.addErrors(result.errors);
         result.exitCode = kExitRunError;
     }
@@ -88,6 +100,7 @@ SessionResult unreadableModel(const std::string &modelName, const std::string &r
     SessionResult result;
     ResultsWriter writer(modelName);
     result.errors.push_back({0, reason});
+    result.errorCount = 1;
     writer.addErrors(result.errors);
     result.exitCode = kExitUnreadable;
     result.results = writer.finish(0.0);

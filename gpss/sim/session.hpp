@@ -20,6 +20,7 @@ struct SessionResult
     std::string results; // the whole report.gps text
     int exitCode = kExitOk;
     std::vector<Diagnostic> errors;
+    std::size_t errorCount = 0; // errors found, of which `errors` may show only the first ones
     std::int64_t clock = 0;
     std::int64_t blockEntries = 0;
 };

@@ -44,7 +44,14 @@ enum class Family : std::uint8_t
     W, // block
     TB,
     TC,
-    TD // table
+    TD, // table
+    LS,
+    LR, // logic switch: 1 when set, 1 when reset
+    CA,
+    CC,
+    CH,
+    CM,
+    CT // user chain: average contents, entries, current contents, maximum, average time
 };
 
 enum class EntityClass : std::uint8_t
@@ -59,7 +66,9 @@ enum class EntityClass : std::uint8_t
     Facility,
     Storage,
     Block,
-    Table
+    Table,
+    Logic,
+    UserChain
 };
 
 EntityClass entityClassOf(Family family);

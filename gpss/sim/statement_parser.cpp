@@ -1,5 +1,6 @@
 #include "statement_parser.hpp"
 
+#include "keywords.hpp"
 #include "number_text.hpp"
 #include "source_text.hpp"
 
@@ -10,15 +11,9 @@
 namespace gpss {
 namespace {
 
-constexpr std::array<std::string_view, 29> kOperations = {
-    "SIMULATE", "START",    "RESET",     "CLEAR",     "END",     "STORAGE",  "FUNCTION", "VARIABLE",
-    "TABLE",    "INITIAL",  "GENERATE",  "TERMINATE", "ADVANCE", "ASSIGN",   "PRIORITY", "SEIZE",
-    "RELEASE",  "ENTER",    "LEAVE",     "QUEUE",     "DEPART",  "TRANSFER", "TEST",     "GATE",
-    "MARK",     "TABULATE", "SAVEVALUE", "COUNT",     "LOOP"};
-
 bool takesCondition(const std::string &op)
 {
-    return op == "TEST" || op == "GATE" || op == "COUNT";
+    return op == "TEST" || op == "GATE" || op == "COUNT" || op == "LOGIC" || op == "SELECT";
 }
 bool takesNoOperands(const std::string &op)
 {
@@ -27,6 +22,11 @@ bool takesNoOperands(const std::string &op)
 bool hasOptionalOperands(const std::string &op)
 {
     return op == "TERMINATE" || op == "MARK";
+}
+
+bool hasNonAscii(std::string_view s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 bool isBlank(char c)
@@ -172,15 +172,17 @@ private:
                 const bool blameSecond = tokens.size() > 1 && startsWithLetter(tokens[1].text) &&
                                          ((tokens[0].column == 0 && !hadLineNumber) || tokens.size() > 2);
                 const std::string_view word = blameSecond ? tokens[1].text : tokens[0].text;
-                error(lineNo, "неизвестная операция '" + quoteable(word) + "'");
+                std::string message = "неизвестная операция '";
+                message += quoteable(word);
+                message += hasNonAscii(word) ? "' (в слове есть не латинские буквы)" : "'";
+                error(lineNo, std::move(message));
                 return false;
             }
             st.label = first;
             if (!isValidName(st.label)) {
-                error(lineNo,
-                      "неверное имя метки '" + quoteable(tokens[0].text) +
-                          "': имя начинается с буквы, состоит из букв, цифр и '_', не длиннее 20 знаков");
+                error(lineNo, "неверное имя метки " + invalidNameReason(std::string(tokens[0].text)));
                 st.label.clear();
+                st.badLabel = true;
             }
             next = 1;
         }
@@ -266,7 +268,7 @@ private:
 
 bool isOperationWord(const std::string &upperWord)
 {
-    return std::find(kOperations.begin(), kOperations.end(), upperWord) != kOperations.end();
+    return findKeyword(upperWord) != nullptr;
 }
 
 bool isValidName(const std::string &word)
@@ -276,6 +278,21 @@ bool isValidName(const std::string &word)
     return std::all_of(word.begin(), word.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
     });
+}
+
+std::string invalidNameReason(const std::string &word)
+{
+    // Built up by appending: GCC 12 warns falsely on "'" + std::string&& here.
+    std::string reason(1, '\'');
+    reason += quoteable(word);
+    if (hasNonAscii(word)) {
+        reason += "': в именах допускаются только латинские буквы A-Z, цифры и '_' (русские буквы нельзя)";
+        return reason;
+    }
+    reason += "': имя начинается с буквы, состоит из букв, цифр и '_', не длиннее ";
+    reason += std::to_string(kMaxNameLength);
+    reason += " знаков";
+    return reason;
 }
 
 ParsedSource parseStatements(const std::vector<std::string> &lines)

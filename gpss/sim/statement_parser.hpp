@@ -16,7 +16,8 @@ struct FunctionPoint
 struct Statement
 {
     int line = 0;
-    std::string label;                 // upper case, empty when none
+    std::string label;                 // upper case, empty when none (or not a valid name)
+    bool badLabel = false;             // a label was written but refused (already reported)
     std::string operation;             // upper case
     std::string condition;             // TEST, GATE and COUNT: the relation or condition word
     std::string operandField;          // upper case, as written
@@ -32,6 +33,8 @@ struct ParsedSource
 
 bool isOperationWord(const std::string &upperWord);
 bool isValidName(const std::string &word);
+// Why a word is not a valid name, as the end of a message: "'WORD': ...".
+std::string invalidNameReason(const std::string &word);
 
 ParsedSource parseStatements(const std::vector<std::string> &lines);
 

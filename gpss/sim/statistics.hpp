@@ -57,26 +57,45 @@ inline double storageAverageContents(const Storage &st, const Span &s)
 {
     return perUnit(static_cast<double>(storageIntegral(st, s)), s.elapsed());
 }
+// Capacity over time: a STORAGE statement between STARTs may change it.
+inline std::int64_t storageCapacityIntegral(const Storage &st, const Span &s)
+{
+    return st.capacityIntegral + st.capacity * (s.clock - st.lastChange);
+}
 inline double storageUtilization(const Storage &st, const Span &s)
 {
-    return perUnit(storageAverageContents(st, s), st.capacity);
+    const std::int64_t capacityTime = storageCapacityIntegral(st, s);
+    return capacityTime > 0 ? static_cast<double>(storageIntegral(st, s)) / static_cast<double>(capacityTime)
+                            : 0.0;
 }
 inline double storageAverageTime(const Storage &st, const Span &s)
 {
     return perUnit(static_cast<double>(storageIntegral(st, s)), st.entries);
 }
 
+inline std::int64_t userChainIntegral(const UserChain &u, const Span &s)
+{
+    return u.integral + u.contents * (s.clock - u.lastChange);
+}
+inline double userChainAverageContents(const UserChain &u, const Span &s)
+{
+    return perUnit(static_cast<double>(userChainIntegral(u, s)), s.elapsed());
+}
+inline double userChainAverageTime(const UserChain &u, const Span &s)
+{
+    return perUnit(static_cast<double>(userChainIntegral(u, s)), u.entries);
+}
+
 inline double tableMean(const Table &t)
 {
-    return perUnit(t.sum, t.entries);
+    return t.entries > 0 ? t.mean : 0.0;
 }
 // Sample standard deviation of the tabulated values.
 inline double tableStandardDeviation(const Table &t)
 {
     if (t.entries < 2)
         return 0.0;
-    const double n = static_cast<double>(t.entries);
-    const double variance = (t.sumSquares - t.sum * t.sum / n) / (n - 1);
+    const double variance = t.squaredDeviations / static_cast<double>(t.entries - 1);
     return variance > 0 ? std::sqrt(variance) : 0.0;
 }
 

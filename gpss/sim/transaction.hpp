@@ -16,7 +16,8 @@ enum class XactPlace : std::uint8_t
     Future,
     Current,
     FacilityDelay,
-    StorageDelay
+    StorageDelay,
+    UserChain
 };
 
 struct Xact

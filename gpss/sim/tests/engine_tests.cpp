@@ -1,4 +1,7 @@
 // Engine tests: small models run in-process; the report.gps records they produce are checked.
+#include "cp1251_table.hpp"
+#include "model_compiler.hpp"
+#include "ordered_chain.hpp"
 #include "session.hpp"
 
 #include <cmath>
@@ -134,6 +137,64 @@ void deterministicModels()
         {"START NP writes no report",
          " GENERATE 10\n TERMINATE 1\n START 5,NP\n START 5\n",
          {"REPORT|1", "CLOCK|0|100|2|0|0|999999"}},
+        {"table deviation stays exact for large values",
+         "T TABLE V$V,0,1,2\nV VARIABLE 1000000000+XN1@2\n GENERATE 1,,,4\n TABULATE T\n TERMINATE 1\n"
+         " START 4\n",
+         {"TABLE|T|1000000000.500000|0.577350|0|4"}},
+        {"storage capacity raised between STARTs weighs utilisation by time",
+         "S STORAGE 1\n GENERATE ,,,1\n ENTER S\n ADVANCE 1000\n LEAVE S\n TERMINATE\n GENERATE 100\n"
+         " TERMINATE 1\n START 1\nS STORAGE 2\n START 1\n",
+         {"STORAGE|S|1|0|0|1|1|1|1.000000|1.000000|0|0", "STORAGE|S|2|1|0|1|1|1|1.000000|0.666667|0|0"}},
+        {"a name as FUNCTION argument stands for its number",
+         "F FUNCTION TEN,D2\n0,5/10010,7\n GENERATE ,,,1\nTEN SAVEVALUE A,FN$F\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|A|0|7"}},
+        {"RMULT seeds a stream; an empty operand leaves it",
+         " RMULT 12345,,12345\n GENERATE ,,,1\n SAVEVALUE A,RN1\n SAVEVALUE B,RN1\n SAVEVALUE C,RN3\n"
+         " TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|A|0|362", "SAVEVALUE|B|0|745", "SAVEVALUE|C|0|362"}},
+        {"RMULT after CLEAR repeats a replication",
+         " GENERATE ,,,1\n SAVEVALUE A+,RN1\n TERMINATE 1\n START 1\n CLEAR\n RMULT 12345\n START 1\n",
+         {"REPORT|2", "SAVEVALUE|A|0|362"}},
+        {"EQU names a numbered entity and a constant",
+         "CLERK EQU 3\nLIMIT EQU 2\n GENERATE 1,,,3\n SEIZE CLERK\n RELEASE 3\n TEST L N$DONE,LIMIT,DONE\n"
+         " SAVEVALUE PASSED+,1\nDONE TERMINATE 1\n START 3\n",
+         {"FACILITY|CLERK|3|0.000000|0.000000|1||0|0|0|0", "SAVEVALUE|PASSED|0|2", "NAME|LIMIT|2"}},
+        {"LOGIC sets the switch that GATE LS waits for; I inverts, R resets",
+         " INITIAL LS$ON\n GENERATE ,,,3\n GATE LS SW\n GATE LR OFF,AWAY\n SAVEVALUE PASS+,1\nAWAY TERMINATE "
+         "1\n"
+         " GENERATE ,,20,1\n LOGIC S SW\n LOGIC I OFF\n LOGIC I OFF\n LOGIC R ON\n SAVEVALUE SEEN,LS$SW\n"
+         " TERMINATE 1\n START 4\n",
+         {"CLOCK|0|20|12|0|0|1000000", "SAVEVALUE|PASS|0|3", "SAVEVALUE|SEEN|0|1", "LOGIC|ON|0|0",
+          "LOGIC|SW|0|1", "LOGIC|OFF|0|0", "BLOCK|2||GATE|3|0|0"}},
+        {"user chain as the queue of one server (LINK with C, UNLINK one)",
+         " GENERATE 10,,,5\n LINK WAIT,FIFO,GO\nGO ADVANCE 15\n UNLINK WAIT,GO,1\n TERMINATE 1\n START 5\n",
+         {"CLOCK|0|85|5|0|0|1000000", "USERCHAIN|WAIT|0|0|0.588235|4|2|12.500000", "BLOCK|2||LINK|5|0|0"}},
+        {"LINK in parameter order, UNLINK ALL",
+         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE "
+         ",,10,1\n"
+         " UNLINK PO,OUT,ALL\n SAVEVALUE LEFT,CH$PO\n TERMINATE 1\n GENERATE 1,,,4\n ASSIGN 1,FN$K\n"
+         " ASSIGN 2,V$NTH\n LINK PO,P1\nOUT SAVEVALUE ORD,V$V\n TERMINATE 1\n START 5\n",
+         {"SAVEVALUE|ORD|0|2431", "SAVEVALUE|LEFT|0|0", "USERCHAIN|PO|0|0|3.000000|4|4|7.500000"}},
+        {"LINK LIFO; UNLINK by parameter value, from the back, and its alternate exit",
+         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE "
+         ",,10,1\n"
+         " UNLINK LI,OUT,1,1,1\n UNLINK LI,OUT,1,BACK\n UNLINK LI,OUT,5,1,7,NONE\n TERMINATE 1\n"
+         "NONE SAVEVALUE MISSED,1\n TERMINATE 1\n GENERATE 1,,,4\n ASSIGN 1,FN$K\n ASSIGN 2,V$NTH\n"
+         " LINK LI,LIFO\nOUT SAVEVALUE ORD,V$V\n TERMINATE 1\n START 3\n",
+         {"SAVEVALUE|ORD|0|41", "SAVEVALUE|MISSED|0|1", "USERCHAIN|LI|2|0|3.000000|4|4|7.500000"}},
+        {"SELECT MIN spreads arrivals over the shortest queues, first of equals",
+         " GENERATE ,,,4\n SELECT MIN 1,1,3,,Q\n QUEUE P1\n ADVANCE 100\n DEPART P1\n TERMINATE 1\n START "
+         "4\n",
+         {"QUEUE|1|2|0|2|0|2.000000|100.000000|100.000000|0",
+          "QUEUE|2|1|0|1|0|1.000000|100.000000|100.000000|0",
+          "QUEUE|3|1|0|1|0|1.000000|100.000000|100.000000|0"}},
+        {"SELECT by condition, by relation, MAX, and the alternate exit",
+         " INITIAL X3,7/X4,9\n GENERATE ,,,1\n SEIZE 1\n SEIZE 2\n SELECT NU 1,1,3\n SAVEVALUE FREE,P1\n"
+         " SELECT E 2,1,5,7,X,NONE\n SAVEVALUE SEVEN,P2\n SELECT MAX 3,1,5,,X\n SAVEVALUE BIG,P3\n"
+         " SELECT G 4,1,5,100,X,NONE\n SAVEVALUE NEVER,1\nNONE SAVEVALUE MISSED,1\n RELEASE 1\n RELEASE 2\n"
+         " TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|FREE|0|3", "SAVEVALUE|SEVEN|0|3", "SAVEVALUE|BIG|0|4", "SAVEVALUE|MISSED|0|1",
+          "BLOCK|11||SAVEVALUE|0|0|0", "SAVEVALUE|NEVER|0|0"}},
         {"line numbers, labels before operations, comments",
          "10 GENERATE 10,,,2 ; first\n20 DONE TERMINATE 1 leave\n* comment line\n\n30 START 2\n",
          {"NAME|DONE|2", "BLOCK|2|DONE|TERMINATE|2|0|0"}},
@@ -194,6 +255,57 @@ void errors()
         {"falls off the last block", " GENERATE 1\n ASSIGN 1,2\n START 1\n", 2, 2, "вышла за последний блок"},
         {"deadlock", " GENERATE ,,,1\n TEST E 1,2\n TERMINATE 1\n START 1\n", 2, 0,
          "список будущих событий пуст"},
+        {"function argument is itself",
+         "REC FUNCTION FN$REC,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
+         "FN$REC вычисляется через само себя"},
+        {"functions and variables in a loop",
+         " GENERATE FN$A\n TERMINATE 1\nA FUNCTION V$B,D2\n0,1/5,2\nB VARIABLE FN$C+1\nC FUNCTION "
+         "FN$A,C2\n0,0/9,9\n"
+         " START 1\n",
+         1, 3, "по кругу: "},
+        {"undefined name as function argument",
+         "F FUNCTION RNI,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
+         "имя 'RNI' не определено"},
+        {"undefined name as table argument",
+         "T TABLE MI,100,100,5\n GENERATE 1\n TABULATE T\n TERMINATE 1\n START 1\n", 1, 1,
+         "имя 'MI' не определено"},
+        {"interarrival table mode",
+         "T TABLE IA,100,100,5\n GENERATE 1\n TABULATE T\n TERMINATE 1\n START 1\n", 1, 1,
+         "режим IA не поддерживается"},
+        {"SAVEVALUE increment overflows",
+         "V VARIABLE 2000000000*2000000000\n GENERATE 1\n SAVEVALUE A+,V$V\n TERMINATE 1\n START 5\n", 2, 3,
+         "SAVEVALUE: переполнение"},
+        {"ASSIGN decrement overflows",
+         "V VARIABLE 0-2000000000*2000000000\n GENERATE ,,,1\nL ASSIGN 1-,V$V\n TRANSFER ,L\n START 1\n", 2,
+         3, "ASSIGN: переполнение"},
+        {"storage capacity below its contents",
+         "S STORAGE 3\n GENERATE ,,,2\n ENTER S\n ADVANCE 1000\n GENERATE 10\n TERMINATE 1\n START 1\nS "
+         "STORAGE 1\n"
+         " START 1\n",
+         2, 8, "ёмкость 1 меньше занятого в хранилище 'S' (2)"},
+        {"computed number reaching the names' numbers",
+         " INITIAL X$N,9998\n GENERATE ,,,1\nL SAVEVALUE N+,1\n SAVEVALUE X$N,1\n TRANSFER ,L\n START 1\n", 2,
+         4, "вычислен номер объекта 10000"},
+        {"written number among the names' numbers", " GENERATE 1\n SEIZE 10000\n TERMINATE 1\n START 1\n", 1,
+         2, "номера от 10000 отданы объектам с именами"},
+        {"missing value says which", " GENERATE 1\n SAVEVALUE 1\n TERMINATE 1\n START 1\n", 1, 2,
+         "не указано значение (операнд B)"},
+        {"Cyrillic label", "ЭКСП FUNCTION RN1,C2\n0,0/1,1\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
+         "только латинские буквы"},
+        {"GENERATE without interval or limit", " GENERATE ,,5\n TERMINATE 1\n START 3\n", 1, 1,
+         "нужен предел числа транзакций"},
+        {"RMULT seed out of range", " RMULT 0\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
+         "RMULT: начальное число должно быть от 1 до 2147483646"},
+        {"EQU among the names' numbers", "A EQU 10000\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
+         "EQU: значение 10000 слишком велико"},
+        {"EQU name used as a label", "A EQU 5\nA GENERATE 1\n TERMINATE 1\n START 1\n", 1, 2,
+         "уже задано оператором EQU в строке 1"},
+        {"LINK without order", " GENERATE 1\n LINK CH1\n TERMINATE 1\n START 1\n", 1, 2,
+         "не указан порядок в списке"},
+        {"LOGIC with a wrong mode", " GENERATE 1\n LOGIC X SW\n TERMINATE 1\n START 1\n", 1, 2,
+         "LOGIC: неверный режим 'X'"},
+        {"SELECT with a wrong mode", " GENERATE 1\n SELECT XX 1,1,3\n TERMINATE 1\n START 1\n", 1, 2,
+         "SELECT: неверное условие 'XX'"},
         {"endless loop at one time", " GENERATE ,,,1\nL ASSIGN 1+,1\n TRANSFER ,L\n START 1\n", 2, 2,
          "бесконечный цикл"},
     };
@@ -214,6 +326,80 @@ void errors()
         if (lines(r.results).back().rfind("END\t", 0) != 0)
             fail(c.name, "results not closed by END");
     }
+}
+
+// A refused name is reported once, not again as a statement without a name; the summary counts every
+// error even when only the first ones are listed.
+void errorCounts()
+{
+    const gpss::SessionResult cyrillic = gpss::runModel(
+        "ЭКСП FUNCTION RN1,C2\n0,0/1,1\nЁМК STORAGE 2\n GENERATE 1\n TERMINATE 1\n START 1\n", "c.gps");
+    if (cyrillic.errors.size() != 2 || cyrillic.errorCount != 2)
+        fail("one error per bad label", cyrillic.results);
+    std::string many;
+    for (int i = 0; i < 120; ++i)
+        many += " GENERATE X\n";
+    many += " START 1\n";
+    const gpss::SessionResult r = gpss::runModel(many, "many.gps");
+    if (r.errorCount != 120 || r.errors.size() != gpss::kMaxReportedErrors + 1)
+        fail("true error count",
+             std::to_string(r.errorCount) + " errors, " + std::to_string(r.errors.size()) + " listed");
+}
+
+// The releaser that takes the facility back leaves the woken transaction to go back to the head of
+// the delay chain, and transactions of many priorities go to the ends of their classes: neither may
+// walk the chain.
+void chainInsertion()
+{
+    std::vector<gpss::Xact> xacts(10002);
+    gpss::OrderedChain chain;
+    for (std::size_t i = 1; i <= 10000; ++i) {
+        xacts[i].seq = i;
+        xacts[i].priority = static_cast<std::int32_t>(i % 10);
+        if (gpss::chainInsert(chain, &xacts[i]) > 0)
+            fail("append to a class", "walked the chain");
+    }
+    xacts[0].seq = 0;
+    xacts[0].priority = 5;
+    if (gpss::chainInsert(chain, &xacts[0]) > 0)
+        fail("back to the head of its class", "walked the chain");
+    xacts[10001].seq = 5000;
+    xacts[10001].priority = 3;
+    gpss::chainInsert(chain, &xacts[10001]); // in the middle of its class: found from either end
+    std::vector<const gpss::Xact *> order;
+    for (const gpss::Xact *x = chain.head; x; x = x->next)
+        order.push_back(x);
+    bool sorted = order.size() == xacts.size() && order.front()->priority == 9 && chain.tail->priority == 0;
+    for (std::size_t i = 1; sorted && i < order.size(); ++i)
+        sorted = gpss::chainBefore(order[i - 1], order[i]) && order[i]->prev == order[i - 1];
+    if (!sorted)
+        fail("chain order", "not in (priority, seq) order");
+    for (gpss::Xact &x : xacts)
+        gpss::chainRemove(chain, &x);
+    if (chain.head || chain.tail || chain.classes.size() > 1)
+        fail("chain remove", "chain not empty after removing all");
+    xacts[1].priority = 7;
+    xacts[2].priority = 8;
+    gpss::chainInsert(chain, &xacts[1]);
+    gpss::chainInsert(chain, &xacts[2]);
+    if (chain.head != &xacts[2] || chain.tail != &xacts[1] || chain.classes.size() != 2)
+        fail("chain reused", "wrong order after emptying");
+}
+
+// One code page table: every defined byte maps to a character and back to itself.
+void codePage()
+{
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned char back = 0;
+        const bool defined =
+            gpss_cp1251::fromUnicode(gpss_cp1251::toUnicode(static_cast<unsigned char>(b)), back);
+        if (b == 0x98 ? defined : (!defined || back != b))
+            fail("cp1251 round trip", "byte " + std::to_string(b));
+    }
+    const gpss::SessionResult r =
+        gpss::runModel(" GENERATE 1 ; \x98\xC0\n TERMINATE 1\n START 1\n", "cp.gps");
+    if (r.exitCode != gpss::kExitOk)
+        fail("cp1251 model", r.results);
 }
 
 const char *kMm1 = "XPDIS FUNCTION RN1,C24\n"
@@ -260,6 +446,11 @@ void stochasticModel()
 void interruptedRun()
 {
     const volatile std::sig_atomic_t stop = 1;
+    // A loop at one time honours the stop too, as a stop and not as an endless loop.
+    const gpss::SessionResult loop =
+        gpss::runModel(" GENERATE ,,,1\nL ASSIGN 1+,1\n TRANSFER ,L\n START 1\n", "l.gps", {}, &stop);
+    if (loop.results.find("моделирование прервано пользователем (время 0)") == std::string::npos)
+        fail("interrupted loop", loop.results);
     const gpss::SessionResult r =
         gpss::runModel(" GENERATE 10\n TERMINATE 1\n START 1000000\n", "i.gps", {}, &stop);
     if (r.exitCode != gpss::kExitRunError)
@@ -278,6 +469,9 @@ int main()
 {
     deterministicModels();
     errors();
+    errorCounts();
+    chainInsertion();
+    codePage();
     stochasticModel();
     interruptedRun();
     if (failures == 0)

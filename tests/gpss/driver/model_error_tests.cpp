@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace field;
 
 int modelErrorTests(const Options &options, Checker &c)
@@ -63,6 +65,26 @@ int modelErrorTests(const Options &options, Checker &c)
         }
         c.check(containsText(run.report, "ОТЧЁТ 1") && containsText(run.report, "Строка 6:"),
                 ".rpt shows report 1 and the run error");
+    }
+    {
+        // A model path that is not a file says what it is; a results file that cannot be written says why.
+        c.setContext("model path");
+        Sandbox box;
+        std::filesystem::create_directory(box.path("folder.gps"));
+        c.equal(box.run(options.simulator, {"@folder.gps"}), 3, "a folder is not read");
+        c.check(box.read("stdout.txt").find("это папка, а не файл модели") != std::string::npos,
+                "a folder is called a folder: " + box.read("stdout.txt"));
+        c.check(::mkfifo(box.path("pipe.gps").c_str(), 0600) == 0, "made a pipe");
+        c.equal(box.run(options.simulator, {"@pipe.gps"}), 3, "a pipe is not read");
+        c.check(box.read("stdout.txt").find("не обычный файл") != std::string::npos,
+                "a pipe is called not a regular file: " + box.read("stdout.txt"));
+        box.write("m.gps", " GENERATE 10\n TERMINATE 1\n START 1\n");
+        std::filesystem::create_directory(box.path("report.gps.tmp"));
+        c.check(box.run(options.simulator, {"@m.gps"}) != 0, "an unwritten results file is a failure");
+        c.check(box.read("stdout.txt").find("Не удалось записать файл результатов report.gps в папку") !=
+                        std::string::npos &&
+                    box.read("stdout.txt").find("это папка, а не файл") != std::string::npos,
+                "the folder and the reason are named: " + box.read("stdout.txt"));
     }
     return c.failures();
 }

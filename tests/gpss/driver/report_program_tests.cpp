@@ -98,6 +98,9 @@ int reportLayoutTests(const Options &options, Checker &c)
     checkUnder(c, lines, storage, "BAY", "UTIL.", "0.617");
     checkUnder(c, lines, sectionColumnWords()[2], "WAIT", "CURRENT_COUNT", "11");
     checkUnder(c, lines, sectionColumnWords()[7], "RATIO", "VALUE", "0.250");
+    checkUnder(c, lines, sectionColumnWords()[10], "DOOR", "VALUE", "1");
+    checkUnder(c, lines, sectionColumnWords()[11], "WAITING", "AVE.TIME", "12.250");
+    checkUnder(c, lines, sectionColumnWords()[11], "WAITING", "CHAIN_SIZE", "2");
 
     c.check(!lineWithWords(lines, {"10", "-", "20", "2", "100.00"}).empty(),
             "table range line 10 - 20 with 2, 100.00");

@@ -19,6 +19,8 @@ inline const std::vector<std::vector<std::string>> &sectionColumnWords()
         {"SAVEVALUE", "RETRY", "VALUE"},
         {"CEC", "XACT_NUMBER", "PRI", "M1", "ASSEM", "CURRENT", "NEXT", "PARAMETER", "VALUE"},
         {"FEC", "XACT_NUMBER", "PRI", "BDT", "ASSEM", "CURRENT", "NEXT", "PARAMETER", "VALUE"},
+        {"LOGIC", "RETRY", "VALUE"},
+        {"USER CHAIN", "CHAIN_SIZE", "RETRY", "AVE.CONT", "ENTRIES", "MAX", "AVE.TIME"},
     };
     return words;
 }

@@ -1,0 +1,116 @@
+// User chains (LINK, UNLINK) and logic switches (LOGIC).
+#include "engine.hpp"
+#include "engine_hot.hpp"
+
+namespace gpss {
+
+void Engine::updateUserChain(UserChain &u, std::int64_t delta)
+{
+    u.integral += u.contents * (clock_ - u.lastChange);
+    u.lastChange = clock_;
+    u.contents += delta;
+    if (delta > 0)
+        u.entries += delta;
+    u.max = std::max(u.max, u.contents);
+}
+
+void Engine::doLogic(const Block &b, Xact *x)
+{
+    const std::int32_t i =
+        b.entity.index >= 0 ? b.entity.index : model_.logics.findOrAdd(entityNumber(b.entity, x), {});
+    LogicSwitch &ls = model_.logics.items[static_cast<std::size_t>(i)];
+    switch (static_cast<LogicMode>(b.mode)) {
+    case LogicMode::Set:
+        ls.set = true;
+        break;
+    case LogicMode::Reset:
+        ls.set = false;
+        break;
+    case LogicMode::Invert:
+        ls.set = !ls.set;
+        break;
+    }
+}
+
+bool Engine::doLink(const Block &b, std::int32_t bi, Xact *x)
+{
+    UserChain &u = model_.userChains.items[static_cast<std::size_t>(userChainOf(b, x))];
+    const LinkOrder order = static_cast<LinkOrder>(b.mode);
+    const std::int64_t key = order == LinkOrder::Parameter ? parameter(x, value(b.a, x)) : 0;
+    transit(x, bi);
+    if (b.targetC >= 0 && !u.linkIndicator) {
+        // The first comer goes on (to C) and marks the chain's resource as taken.
+        u.linkIndicator = true;
+        x->nextBlock = b.targetC;
+        return true;
+    }
+    x->nextBlock = bi + 1;
+    cecRemove(x);
+    x->place = XactPlace::UserChain;
+    x->chain = static_cast<std::int32_t>(&u - model_.userChains.items.data());
+    x->units = key;
+    Xact *after = nullptr; // link x after this one (nullptr: at the head)
+    switch (order) {
+    case LinkOrder::Fifo:
+        after = u.chain.tail;
+        break;
+    case LinkOrder::Lifo:
+        after = nullptr;
+        break;
+    case LinkOrder::Parameter:
+        after = u.chain.tail;
+        while (after && after->units > key)
+            after = after->prev;
+        break;
+    }
+    x->prev = after;
+    x->next = after ? after->next : u.chain.head;
+    if (x->next)
+        x->next->prev = x;
+    else
+        u.chain.tail = x;
+    if (after)
+        after->next = x;
+    else
+        u.chain.head = x;
+    updateUserChain(u, 1);
+    return false;
+}
+
+void Engine::doUnlink(const Block &b, std::int32_t bi, Xact *x)
+{
+    UserChain &u = model_.userChains.items[static_cast<std::size_t>(userChainOf(b, x))];
+    if (!u.chain.head)
+        u.linkIndicator = false; // nobody waits: the next LINK with C goes straight on
+    std::int64_t wanted = b.all ? -1 : value(b.c, x);
+    if (!b.all && wanted < 0)
+        throw RunError(0, "UNLINK: отрицательное число выводимых " + std::to_string(wanted));
+    const bool matching = b.d.present();
+    std::int64_t parameterNumber = 0, against = 0;
+    if (matching) {
+        parameterNumber = value(b.d, x);
+        against = b.e.present() ? value(b.e, x) : parameter(x, parameterNumber);
+    }
+    std::int64_t unlinked = 0;
+    Xact *w = b.back ? u.chain.tail : u.chain.head;
+    while (w && wanted != 0) {
+        Xact *following = b.back ? w->prev : w->next;
+        if (!matching || parameter(w, parameterNumber) == against) {
+            unlink(u.chain, w);
+            updateUserChain(u, -1);
+            w->nextBlock = b.targetB;
+            w->chain = -1;
+            w->units = 0;
+            w->seq = ++cecSeq_;
+            cecInsert(w);
+            restart_ = true;
+            ++unlinked;
+            if (wanted > 0)
+                --wanted;
+        }
+        w = following;
+    }
+    x->nextBlock = unlinked == 0 && b.targetF >= 0 ? b.targetF : bi + 1;
+}
+
+} // namespace gpss

@@ -1,0 +1,199 @@
+#pragma once
+// The engine's hot pieces, inline in every part that uses them: the chains, the drawing of times and
+// the function values the block loop needs at every step, and the integer helpers.
+#include "engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+// The helpers of the block loop are forced inline: call overhead is a large share of a block's cost.
+#if defined(__GNUC__) || defined(__clang__)
+#define GPSS_HOT inline __attribute__((always_inline))
+#else
+#define GPSS_HOT inline
+#endif
+
+namespace gpss {
+namespace engine_detail {
+// Integer arithmetic of VARIABLE expressions with overflow checks.
+inline bool addOverflows(std::int64_t a, std::int64_t b, std::int64_t &r)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_add_overflow(a, b, &r);
+#else
+    if ((b > 0 && a > INT64_MAX - b) || (b < 0 && a < INT64_MIN - b))
+        return true;
+    r = a + b;
+    return false;
+#endif
+}
+inline bool subOverflows(std::int64_t a, std::int64_t b, std::int64_t &r)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_sub_overflow(a, b, &r);
+#else
+    if ((b < 0 && a > INT64_MAX + b) || (b > 0 && a < INT64_MIN + b))
+        return true;
+    r = a - b;
+    return false;
+#endif
+}
+inline bool mulOverflows(std::int64_t a, std::int64_t b, std::int64_t &r)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_mul_overflow(a, b, &r);
+#else
+    if (a != 0 && b != 0) {
+        const double estimate = static_cast<double>(a) * static_cast<double>(b);
+        if (std::fabs(estimate) > 9.0e18)
+            return true;
+    }
+    r = a * b;
+    return false;
+#endif
+}
+
+// The value after SAVEVALUE or ASSIGN with mode Set, Add ("A+") or Subtract ("A-").
+inline std::int64_t updated(std::int64_t old, UpdateMode mode, std::int64_t v, const char *block)
+{
+    std::int64_t result = v;
+    if ((mode == UpdateMode::Add && addOverflows(old, v, result)) ||
+        (mode == UpdateMode::Subtract && subOverflows(old, v, result)))
+        throw RunError(0, std::string(block) + ": переполнение при сложении " + std::to_string(old) +
+                              (mode == UpdateMode::Add ? " + " : " - ") + std::to_string(v));
+    return result;
+}
+
+[[noreturn]] inline void throwOutOfRange()
+{
+    throw RunError(0, "значение вне допустимых пределов");
+}
+
+inline std::int64_t truncateToInteger(double v)
+{
+    if (!(v > -9.0e18 && v < 9.0e18)) [[unlikely]]
+        throwOutOfRange();
+    return static_cast<std::int64_t>(v);
+}
+
+// Index of the last point at or before arg, for x[0] <= arg < x[n-1].
+inline std::size_t segmentOf(const Function &f, double arg)
+{
+    if (f.grid.empty())
+        return static_cast<std::size_t>(std::upper_bound(f.x.begin(), f.x.end(), arg) - f.x.begin()) - 1;
+    const auto cell = static_cast<std::size_t>((arg - f.x[0]) * f.gridScale);
+    std::size_t i = static_cast<std::size_t>(f.grid[std::min(cell, f.grid.size() - 1)]);
+    while (i > 0 && f.x[i] > arg)
+        --i;
+    while (f.x[i + 1] <= arg)
+        ++i;
+    return i;
+}
+
+} // namespace engine_detail
+
+using namespace engine_detail;
+
+GPSS_HOT void Engine::cecInsert(Xact *x)
+{
+    x->place = XactPlace::Current;
+    chainInsert(cec_, x);
+}
+
+GPSS_HOT void Engine::cecRemove(Xact *x)
+{
+    chainRemove(cec_, x);
+    if (x->blocked) {
+        x->blocked = false;
+        --cecBlocked_;
+    }
+}
+
+// The FEC is a binary heap on (time, order of entry), sifted by hand: it is on the hot path.
+GPSS_HOT void Engine::toFuture(Xact *x, std::int64_t time)
+{
+    if (time > kMaxClock)
+        throw RunError(0, "время модели превысило предел " + std::to_string(kMaxClock));
+    x->place = XactPlace::Future;
+    x->time = time;
+    const FecEntry entry{time, ++fecSeq_, x};
+    std::size_t hole = fec_.size();
+    fec_.push_back(entry);
+    FecEntry *heap = fec_.data();
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!fecBefore(entry, heap[parent]))
+            break;
+        heap[hole] = heap[parent];
+        hole = parent;
+    }
+    heap[hole] = entry;
+}
+
+GPSS_HOT Xact *Engine::popFuture()
+{
+    FecEntry *heap = fec_.data();
+    Xact *top = heap[0].xact;
+    const FecEntry last = heap[fec_.size() - 1];
+    fec_.pop_back();
+    const std::size_t size = fec_.size();
+    if (size == 0)
+        return top;
+    std::size_t hole = 0;
+    for (;;) {
+        std::size_t child = 2 * hole + 1;
+        if (child >= size)
+            break;
+        if (child + 1 < size && fecBefore(heap[child + 1], heap[child]))
+            ++child;
+        if (!fecBefore(heap[child], last))
+            break;
+        heap[hole] = heap[child];
+        hole = child;
+    }
+    heap[hole] = last;
+    return top;
+}
+
+GPSS_HOT std::int64_t Engine::drawTime(const Block &b, Xact *x)
+{
+    const std::int64_t mean = value(b.a, x);
+    if (b.fnModifier) [[likely]]
+        return truncateToInteger(static_cast<double>(mean) * functionValue(b.b.index, x));
+    if (!b.b.present())
+        return mean;
+    const std::int64_t spread = value(b.b, x);
+    if (spread < 0)
+        throw RunError(0, "отрицательный разброс " + std::to_string(spread));
+    if (spread == 0)
+        return mean;
+    const std::int64_t width = 2 * spread + 1;
+    const auto k = std::min<std::int64_t>(
+        static_cast<std::int64_t>(streams_[0].nextFraction() * static_cast<double>(width)), width - 1);
+    return mean - spread + k;
+}
+
+GPSS_HOT double Engine::functionValue(std::int32_t index, Xact *x)
+{
+    const Function &f = model_.functions.items[static_cast<std::size_t>(index)];
+    if (!f.randomGrid.empty()) [[likely]] {
+        // The common case, a continuous function of RNj: the segment is found from the raw number
+        // in integer arithmetic while the fraction is being computed.
+        const std::uint32_t raw = streams_[static_cast<std::size_t>(f.argument.index)].nextRaw();
+        const double arg = static_cast<double>(raw) * RandomStream::kInverseModulus;
+        const std::size_t last = f.x.size() - 1;
+        if (arg <= f.x[0])
+            return f.y[0];
+        if (arg >= f.x[last])
+            return f.y[last];
+        std::size_t i = static_cast<std::size_t>(f.randomGrid[raw >> (31 - kRandomGridBits)]);
+        while (f.x[i + 1] <= arg)
+            ++i;
+        return f.y[i] + f.slope[i] * (arg - f.x[i]);
+    }
+    return generalFunctionValue(f, x);
+}
+
+} // namespace gpss
