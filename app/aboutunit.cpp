@@ -1,5 +1,7 @@
 #include "aboutunit.h"
 
+#include "resources.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -26,9 +28,11 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, QPoint at,
 
 TAbBox::TAbBox(QWidget *parent) : QDialog(parent)
 {
+    initZelvarResources();
     setWindowTitle(QStringLiteral("О программе..."));
     setFixedSize(409, 240);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // A fixed dialog: a title and a close box, nothing to maximize.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(14);
     setFont(font);

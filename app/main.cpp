@@ -1,4 +1,5 @@
 #include "mainunit.h"
+#include "resources.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvar"));
+    initZelvarResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelvar.png")));
     // The interface is Russian, so are the buttons and dialogs that Qt draws.
     QTranslator qtTranslator;

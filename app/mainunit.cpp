@@ -5,6 +5,7 @@
 #include "editunit.h"
 #include "errorguard.h"
 #include "helpviewer.h"
+#include "resources.h"
 #include "settingsstore.h"
 #include "vpathunit.h"
 
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QWindow>
 
 namespace {
 const QString kOpenFilter = QStringLiteral("Модели (*.gps);;Отчеты (*.rpt)");
@@ -28,6 +30,7 @@ const QString kOpenFilter = QStringLiteral("Модели (*.gps);;Отчеты (
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_hlpGrid(new QTableWidget(110, 2, this))
 {
+    initZelvarResources();
     setWindowTitle(QStringLiteral("Zelvar"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/zelvar.png")));
     resize(510, 406);
@@ -108,10 +111,11 @@ QList<QMenu *> TMainForm::shownMenus() const
 void TMainForm::FormCreate()
 {
     readConfiguration();
-    // The whole primary screen less a margin, centred on it.
+    // The whole primary screen less a margin, centred on it: that is the frame's place, title bar and
+    // borders included, so it is fitted again once the window manager has framed the window.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    resize(screen.width() - 20, screen.height() - 30);
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    m_startFrame = QRect(screen.x() + 10, screen.y() + 15, screen.width() - 20, screen.height() - 30);
+    fitFrameTo(m_startFrame);
     FUntitled = true;
     setStatusText(1, QString());
 }
@@ -121,6 +125,30 @@ void TMainForm::readConfiguration()
     SettingsStore store;
     ResolveGpssPath(store, this, GpssPath);
     Help::setHelpFile(store.readString(QStringLiteral("ZVHelpDir")));
+}
+
+void TMainForm::fitFrameTo(const QRect &frame)
+{
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(frame.marginsRemoved(margins));
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    // The frame's size is known only once the window is on the screen (and may come later still).
+    const QEvent::Type type = event->type();
+    const bool placed = type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+                        type == QEvent::WindowActivate || type == QEvent::UpdateRequest;
+    if (m_startFrame.isValid() && placed && windowHandle() && windowHandle()->isExposed()) {
+        const QMargins margins = windowHandle()->frameMargins();
+        if (margins != m_fittedMargins) {
+            m_fittedMargins = margins;
+            fitFrameTo(m_startFrame);
+        }
+        if (!margins.isNull())
+            m_startFrame = QRect(); // framed and fitted: from now on the user places the window
+    }
+    return QMainWindow::event(event);
 }
 
 QString TMainForm::statusText(int panel) const
@@ -138,8 +166,9 @@ QMdiSubWindow *TMainForm::addEditor(TEditForm *editor)
     QMdiSubWindow *sub = m_mdi->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(windowIcon());
-    sub->move(0, 0);
     sub->show();
+    // The window's outer size, frame and title included; the text control's size hint must not win.
+    sub->setGeometry(0, 0, 478, 291);
     m_mdi->setActiveSubWindow(sub);
     editor->setFocus();
     mergeMenus();
@@ -230,9 +259,29 @@ void TMainForm::About1Click()
     box.exec();
 }
 
+// Tiles the windows one above the other, each the full width of the client area, the heights shared
+// out (the topmost window first). Minimized windows stay where they are.
 void TMainForm::tileChildren()
 {
-    m_mdi->tileSubWindows();
+    QList<QMdiSubWindow *> windows;
+    const QList<QMdiSubWindow *> stacking = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stacking.crbegin(); it != stacking.crend(); ++it) {
+        if ((*it)->isVisible() && !(*it)->isMinimized())
+            windows << *it;
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const auto count = int(windows.size());
+    int top = area.top();
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow *window = windows.at(i);
+        if (window->isMaximized())
+            window->showNormal();
+        const int bottom = area.top() + area.height() * (i + 1) / count;
+        window->setGeometry(area.left(), top, area.width(), bottom - top);
+        top = bottom;
+    }
 }
 void TMainForm::cascadeChildren()
 {

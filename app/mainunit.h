@@ -46,10 +46,12 @@ public:
     QWidget *mainWindow() override { return this; }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();
+    void fitFrameTo(const QRect &frame);
     void readConfiguration();
     void createMenus();
     void mergeMenus();
@@ -63,6 +65,9 @@ private:
     QMenu *Help1 = nullptr;
     bool FUntitled = false;
     QString GpssPath;
+    // Where the start-up places the window's frame, until the window manager has framed it.
+    QRect m_startFrame;
+    QMargins m_fittedMargins;
     // The Open dialog's memory for the whole run: last file and filter chosen.
     QString m_openPath;
     QString m_openFilter;

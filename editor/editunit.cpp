@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "dialogs.h"
+#include "document.h"
 #include "editorhost.h"
 #include "errorguard.h"
 #include "gpssrun.h"
@@ -36,7 +37,7 @@ QPrinter &sharedPrinter()
 } // namespace
 
 TEditForm::TEditForm(EditorHost *host, QWidget *parent)
-    : QWidget(parent), m_host(host), m_edit(new RichEdit(this))
+    : QWidget(parent), m_host(host), m_edit(new RichEdit(this)), m_document(new Document(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
@@ -44,6 +45,7 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
     layout->addWidget(m_edit);
     resize(478, 291);
     setFocusProxy(m_edit);
+    m_edit->setDocument(m_document->textDocument());
 
     createActions();
     createMenus();
@@ -51,7 +53,11 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
     m_edit->editShortcut = [this](QKeySequence::StandardKey key) {
         ErrorGuard::run([&] { editShortcut(key); });
     };
-    connect(m_edit, &QPlainTextEdit::textChanged, this, guarded([this] { REditChange(); }));
+    connect(m_document, &Document::edited, this, guarded([this] { REditChange(); }));
+    connect(m_document, &Document::modificationChanged, this,
+            guarded([this](bool modified) { showModified(modified); }));
+    connect(m_document, &Document::kindChanged, this,
+            guarded([this](Document::Kind kind) { SetModelMode(kind == Document::Kind::Model); }));
     connect(m_edit, &RichEdit::keyUp, this, guarded([this] { showCaret(); }));
     connect(m_edit, &RichEdit::mouseDown, this, guarded([this] { showCaret(); }));
     connect(m_edit, &QWidget::customContextMenuRequested, this,
@@ -60,8 +66,7 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
     // A window made while the main window's flag is clear gets its name from LoadFile.
     setWindowTitle(kNoName);
     if (m_host->isUntitled())
-        FFileName = kNoName;
-    FUntitled = true;
+        m_document->setFileName(kNoName);
     m_host->setStatusText(0, QStringLiteral(" 1: 1"));
 }
 
@@ -71,115 +76,95 @@ TEditForm::~TEditForm()
         if (owned)
             owned->deleteLater();
     }
+    // The text control goes first: it must not outlive the document it shows.
+    delete m_edit;
 }
 
 void TEditForm::createActions()
 {
-    // Every command of the window; the menus below only arrange them.
-    struct ActionEntry
-    {
-        const char *name;
-        QString caption;
-        QKeySequence shortcut;
-        std::function<void()> handler;
+    auto make = [this](const char *name, const QString &caption, QKeySequence shortcut,
+                       std::function<void()> handler) {
+        auto *act = new QAction(caption, this);
+        act->setObjectName(QLatin1String(name));
+        act->setShortcut(shortcut);
+        connect(act, &QAction::triggered, this, guarded([handler = std::move(handler)] { handler(); }));
+        return act;
     };
-    const ActionEntry entries[] = {
-        {"New1", QStringLiteral("&Новый"), QKeySequence(Qt::CTRL | Qt::Key_N),
-         [this] { m_host->New1Click(); }},
-        {"Open1", QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O),
-         [this] { m_host->Open1Click(); }},
-        {"Close1", QStringLiteral("&Закрыть"), QKeySequence(Qt::ALT | Qt::Key_F4), [this] { Close1Click(); }},
-        {"Save1", QStringLiteral("&Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save1Click(); }},
-        {"SaveAs1", QStringLiteral("Сохранить &как..."), {}, [this] { SaveAs1Click(); }},
-        {"Print1", QStringLiteral("&Печать..."), QKeySequence(Qt::CTRL | Qt::Key_P),
-         [this] { Print1Click(); }},
-        {"PrintSetup1", QStringLiteral("Настройка пе&чати..."), {}, [this] { PrintSetup1Click(); }},
-        {"Exit1", QStringLiteral("В&ыход"), {}, [this] { m_host->Exit1Click(); }},
-        {"Undo1", QStringLiteral("&Отменить"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-         [this] { editShortcut(QKeySequence::Undo); }},
-        {"Cut1", QStringLiteral("&Вырезать"), QKeySequence(Qt::CTRL | Qt::Key_X),
-         [this] { editShortcut(QKeySequence::Cut); }},
-        {"Copy1", QStringLiteral("&Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C),
-         [this] { editShortcut(QKeySequence::Copy); }},
-        {"Paste1", QStringLiteral("Вст&авить"), QKeySequence(Qt::CTRL | Qt::Key_V),
-         [this] { editShortcut(QKeySequence::Paste); }},
-        {"SelAll", QStringLiteral("В&ыделить всё"), QKeySequence(Qt::CTRL | Qt::Key_A),
-         [this] { editShortcut(QKeySequence::SelectAll); }},
-        {"Find1", QStringLiteral("&Найти..."), {}, [] {}},
-        {"Replace1", QStringLiteral("&Заменить..."), {}, [] {}},
-        {"Functions", QStringLiteral("&Мастер функций..."), {}, [] {}},
-        {"Start1", QStringLiteral("&Старт"), QKeySequence(Qt::CTRL | Qt::Key_F9), [this] { Start1Click(); }},
-        {"Tile1", QStringLiteral("&Мозаика"), {}, [this] { Tile1Click(); }},
-        {"Cascade1", QStringLiteral("&Каскад"), {}, [this] { Cascade1Click(); }},
-        {"Contents1", QStringLiteral("&Содержание"), {}, [this] { m_host->Contents1Click(); }},
-        {"About1", QStringLiteral("&О программе..."), {}, [this] { m_host->About1Click(); }},
-        // The pop-up menu's own items.
-        {"PpMnuHelp", QStringLiteral("&Поиск справки..."), QKeySequence(Qt::Key_F1),
-         [this] { PpMnuHelpClick(); }},
-        {"PpDesign", QStringLiteral("&Моделирование"), {}, [this] { Start1Click(); }},
-        {"PpmnuCut", QStringLiteral("&Вырезать"), {}, [this] { Cut1Click(); }},
-        {"PpMnuCopy", QStringLiteral("&Копировать"), {}, [this] { Copy1Click(); }},
-        {"PpMnuIns", QStringLiteral("Вст&авить"), {}, [this] { Paste1Click(); }},
-        {"PpFind", QStringLiteral("&Найти..."), {}, [] {}},
-        {"PpReplace", QStringLiteral("&Заменить..."), {}, [] {}},
-    };
-    for (const ActionEntry &entry : entries) {
-        auto *act = new QAction(entry.caption, this);
-        act->setObjectName(QLatin1String(entry.name));
-        act->setShortcut(entry.shortcut);
-        connect(act, &QAction::triggered, this, guarded([handler = entry.handler] { handler(); }));
-    }
-    Undo1 = action(QStringLiteral("Undo1"));
-    Cut1 = action(QStringLiteral("Cut1"));
-    Copy1 = action(QStringLiteral("Copy1"));
-    Paste1 = action(QStringLiteral("Paste1"));
-    SelAll = action(QStringLiteral("SelAll"));
-    Start1 = action(QStringLiteral("Start1"));
-    PpDesign = action(QStringLiteral("PpDesign"));
-    PpmnuCut = action(QStringLiteral("PpmnuCut"));
-    PpMnuCopy = action(QStringLiteral("PpMnuCopy"));
-    PpMnuIns = action(QStringLiteral("PpMnuIns"));
+    Actions &a = m_actions;
+    a.New1 = make("New1", QStringLiteral("&Новый"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                  [this] { m_host->New1Click(); });
+    a.Open1 = make("Open1", QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+                   [this] { m_host->Open1Click(); });
+    a.Close1 = make("Close1", QStringLiteral("&Закрыть"), QKeySequence(Qt::ALT | Qt::Key_F4),
+                    [this] { Close1Click(); });
+    a.Save1 = make("Save1", QStringLiteral("&Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                   [this] { Save1Click(); });
+    a.SaveAs1 = make("SaveAs1", QStringLiteral("Сохранить &как..."), {}, [this] { SaveAs1Click(); });
+    a.Print1 = make("Print1", QStringLiteral("&Печать..."), QKeySequence(Qt::CTRL | Qt::Key_P),
+                    [this] { Print1Click(); });
+    a.PrintSetup1 =
+        make("PrintSetup1", QStringLiteral("Настройка пе&чати..."), {}, [this] { PrintSetup1Click(); });
+    a.Exit1 = make("Exit1", QStringLiteral("В&ыход"), {}, [this] { m_host->Exit1Click(); });
+    // The editing items go through the same path as their keys: the menu is refreshed first.
+    a.Undo1 = make("Undo1", QStringLiteral("&Отменить"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                   [this] { editShortcut(QKeySequence::Undo); });
+    a.Cut1 = make("Cut1", QStringLiteral("&Вырезать"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                  [this] { editShortcut(QKeySequence::Cut); });
+    a.Copy1 = make("Copy1", QStringLiteral("&Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                   [this] { editShortcut(QKeySequence::Copy); });
+    a.Paste1 = make("Paste1", QStringLiteral("Вст&авить"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                    [this] { editShortcut(QKeySequence::Paste); });
+    a.SelAll = make("SelAll", QStringLiteral("В&ыделить всё"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                    [this] { editShortcut(QKeySequence::SelectAll); });
+    a.Find1 = make("Find1", QStringLiteral("&Найти..."), {}, [this] { Find1Click(); });
+    a.Replace1 = make("Replace1", QStringLiteral("&Заменить..."), {}, [this] { Replace1Click(); });
+    a.Functions = make("Functions", QStringLiteral("&Мастер функций..."), {}, [this] { FunctionsClick(); });
+    a.Start1 = make("Start1", QStringLiteral("&Старт"), QKeySequence(Qt::CTRL | Qt::Key_F9),
+                    [this] { Start1Click(); });
+    a.Tile1 = make("Tile1", QStringLiteral("&Мозаика"), {}, [this] { Tile1Click(); });
+    a.Cascade1 = make("Cascade1", QStringLiteral("&Каскад"), {}, [this] { Cascade1Click(); });
+    a.Contents1 = make("Contents1", QStringLiteral("&Содержание"), {}, [this] { m_host->Contents1Click(); });
+    a.About1 = make("About1", QStringLiteral("&О программе..."), {}, [this] { m_host->About1Click(); });
+    a.PpMnuHelp = make("PpMnuHelp", QStringLiteral("&Поиск справки..."), QKeySequence(Qt::Key_F1),
+                       [this] { PpMnuHelpClick(); });
+    a.PpDesign = make("PpDesign", QStringLiteral("&Моделирование"), {}, [this] { Start1Click(); });
+    a.PpmnuCut = make("PpmnuCut", QStringLiteral("&Вырезать"), {}, [this] { Cut1Click(); });
+    a.PpMnuCopy = make("PpMnuCopy", QStringLiteral("&Копировать"), {}, [this] { Copy1Click(); });
+    a.PpMnuIns = make("PpMnuIns", QStringLiteral("Вст&авить"), {}, [this] { Paste1Click(); });
+    a.PpFind = make("PpFind", QStringLiteral("&Найти..."), {}, [this] { Find1Click(); });
+    a.PpReplace = make("PpReplace", QStringLiteral("&Заменить..."), {}, [this] { Replace1Click(); });
     // F1 belongs to the text control, the only place the pop-up menu serves.
-    m_edit->addAction(action(QStringLiteral("PpMnuHelp")));
-    action(QStringLiteral("PpMnuHelp"))->setShortcutContext(Qt::WidgetShortcut);
-}
-
-QAction *TEditForm::action(const QString &objectName) const
-{
-    return findChild<QAction *>(objectName, Qt::FindDirectChildrenOnly);
+    m_edit->addAction(a.PpMnuHelp);
+    a.PpMnuHelp->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void TEditForm::createMenus()
 {
-    auto menu = [this](const char *name, const QString &title, const QStringList &items) {
+    // nullptr stands for a separator.
+    auto menu = [this](const char *name, const QString &title, std::initializer_list<QAction *> items) {
         auto *m = new QMenu(title, this);
         m->setObjectName(QLatin1String(name));
-        for (const QString &item : items) {
-            if (item == u'-')
-                m->addSeparator();
+        for (QAction *item : items) {
+            if (item)
+                m->addAction(item);
             else
-                m->addAction(action(item));
+                m->addSeparator();
         }
         return m;
     };
-    File1 = menu("File1", QStringLiteral("&Файл"),
-                 {QStringLiteral("New1"), QStringLiteral("Open1"), QStringLiteral("Close1"),
-                  QStringLiteral("Save1"), QStringLiteral("SaveAs1"), QStringLiteral("-"),
-                  QStringLiteral("Print1"), QStringLiteral("PrintSetup1"), QStringLiteral("-"),
-                  QStringLiteral("Exit1")});
+    const Actions &a = m_actions;
+    File1 = menu(
+        "File1", QStringLiteral("&Файл"),
+        {a.New1, a.Open1, a.Close1, a.Save1, a.SaveAs1, nullptr, a.Print1, a.PrintSetup1, nullptr, a.Exit1});
     Edit1 = menu("Edit1", QStringLiteral("&Правка"),
-                 {QStringLiteral("Undo1"), QStringLiteral("-"), QStringLiteral("Cut1"),
-                  QStringLiteral("Copy1"), QStringLiteral("Paste1"), QStringLiteral("SelAll"),
-                  QStringLiteral("-"), QStringLiteral("Find1"), QStringLiteral("Replace1")});
-    Objects = menu("Objects", QStringLiteral("Объе&кты"), {QStringLiteral("Functions")});
-    Design1 = menu("Design1", QStringLiteral("&Моделирование"), {QStringLiteral("Start1")});
-    Window1 = menu("Window1", QStringLiteral("&Окно"), {QStringLiteral("Tile1"), QStringLiteral("Cascade1")});
-    Help1 = menu("Help1", QStringLiteral("&?"), {QStringLiteral("Contents1"), QStringLiteral("About1")});
+                 {a.Undo1, nullptr, a.Cut1, a.Copy1, a.Paste1, a.SelAll, nullptr, a.Find1, a.Replace1});
+    Objects = menu("Objects", QStringLiteral("Объе&кты"), {a.Functions});
+    Design1 = menu("Design1", QStringLiteral("&Моделирование"), {a.Start1});
+    Window1 = menu("Window1", QStringLiteral("&Окно"), {a.Tile1, a.Cascade1});
+    Help1 = menu("Help1", QStringLiteral("&?"), {a.Contents1, a.About1});
     PpMnu = menu("PpMnu", QString(),
-                 {QStringLiteral("PpMnuHelp"), QStringLiteral("-"), QStringLiteral("PpDesign"),
-                  QStringLiteral("-"), QStringLiteral("PpmnuCut"), QStringLiteral("PpMnuCopy"),
-                  QStringLiteral("PpMnuIns"), QStringLiteral("-"), QStringLiteral("PpFind"),
-                  QStringLiteral("PpReplace")});
+                 {a.PpMnuHelp, nullptr, a.PpDesign, nullptr, a.PpmnuCut, a.PpMnuCopy, a.PpMnuIns, nullptr,
+                  a.PpFind, a.PpReplace});
     connect(Edit1, &QMenu::aboutToShow, this, guarded([this] { Edit1Click(); }));
     connect(PpMnu, &QMenu::aboutToShow, this, guarded([this] { Edit1Click(); }));
 }
@@ -189,9 +174,24 @@ QList<QMenu *> TEditForm::menus() const
     return {File1, Edit1, Objects, Design1, Window1, Help1};
 }
 
+QString TEditForm::fileName() const
+{
+    return m_document->fileName();
+}
+
+bool TEditForm::isUntitled() const
+{
+    return m_document->isUntitled();
+}
+
+bool TEditForm::isModelMode() const
+{
+    return m_document->isModel();
+}
+
 bool TEditForm::isModified() const
 {
-    return m_edit->document()->isModified();
+    return m_document->isModified();
 }
 
 void TEditForm::adopt(QMdiSubWindow *owned)
@@ -201,33 +201,26 @@ void TEditForm::adopt(QMdiSubWindow *owned)
 
 void TEditForm::LoadFile(const QString &path, const QString &caption)
 {
-    FLoading = true;
-    FFileName = path;
     setWindowTitle(caption.isEmpty() ? path : caption);
-    SetModelMode(PathParts::extension(path).toLower() == QLatin1String(".gps"));
-    const QString text = TextFile::read(path);
-    m_edit->setPlainText(text);
-    // Loading raises its own change notifications; none of them is an edit.
-    FLoading = false;
-    FUntitled = false;
-    m_edit->document()->setModified(false);
+    m_document->load(path);
+    // A fresh text is shown from its start.
+    m_edit->setTextCursor(QTextCursor(m_document->textDocument()));
 }
 
 void TEditForm::SetModelMode(bool isModel)
 {
-    m_modelMode = isModel;
     m_edit->setReadOnly(!isModel);
     // Read-only still shows the caret, so the caret position keeps its meaning.
     m_edit->setTextInteractionFlags(isModel ? Qt::TextEditorInteraction
                                             : Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     Design1->setEnabled(isModel);
-    Start1->setEnabled(isModel);
-    PpDesign->setEnabled(isModel);
+    m_actions.Start1->setEnabled(isModel);
+    m_actions.PpDesign->setEnabled(isModel);
 }
 
 void TEditForm::Save1Click()
 {
-    if (FUntitled)
+    if (m_document->isUntitled())
         SaveAs1Click();
     else
         SaveDocument();
@@ -245,17 +238,14 @@ void TEditForm::SaveAs1Click()
         return;
     m_lastSaveName = PathParts::filePart(answer.path);
     setWindowTitle(answer.path);
-    FFileName = answer.path;
     m_host->setUntitled(false);
-    FUntitled = false;
-    SaveDocument();
+    m_document->saveAs(answer.path);
 }
 
 void TEditForm::SaveDocument()
 {
-    // The flag and the marker change only once the file is safely written.
-    TextFile::write(FFileName, m_edit->rawText());
-    m_edit->document()->setModified(false);
+    // The flag, and with it the marker, clears only once the file is safely written.
+    m_document->save();
     m_host->setStatusText(1, QString());
 }
 
@@ -264,7 +254,7 @@ bool TEditForm::FormCloseQuery()
     if (!isModified())
         return true;
     const auto answer = Dialogs::confirm(this,
-                                         QStringLiteral("Файл ") + PathParts::filePart(FFileName) +
+                                         QStringLiteral("Файл ") + PathParts::filePart(fileName()) +
                                              QStringLiteral(" был изменен.\rСохранить?"),
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
@@ -320,6 +310,9 @@ void TEditForm::Print1Click()
     if (!Dialogs::provider().print(this, &printer))
         return;
     printer.setDocName(QString());
+    // The whole text, whatever range the dialog was left with.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
     m_edit->print(&printer);
     if (printer.printerState() == QPrinter::Error)
         throw AppError(QStringLiteral("Printer error"));
@@ -357,14 +350,14 @@ void TEditForm::SelAllClick()
 void TEditForm::Edit1Click()
 {
     const QMimeData *clip = QApplication::clipboard()->mimeData();
-    Paste1->setEnabled(clip && clip->hasText());
-    PpMnuIns->setEnabled(Paste1->isEnabled());
+    m_actions.Paste1->setEnabled(clip && clip->hasText());
+    m_actions.PpMnuIns->setEnabled(m_actions.Paste1->isEnabled());
     const bool selection = m_edit->textCursor().hasSelection();
-    Cut1->setEnabled(selection);
-    PpmnuCut->setEnabled(selection);
-    Copy1->setEnabled(selection);
-    PpMnuCopy->setEnabled(selection);
-    Undo1->setEnabled(m_edit->document()->isUndoAvailable());
+    m_actions.Cut1->setEnabled(selection);
+    m_actions.PpmnuCut->setEnabled(selection);
+    m_actions.Copy1->setEnabled(selection);
+    m_actions.PpMnuCopy->setEnabled(selection);
+    m_actions.Undo1->setEnabled(m_edit->document()->isUndoAvailable());
 }
 
 // The editing shortcuts refresh the Edit menu first, and a disabled item's key does nothing.
@@ -373,19 +366,19 @@ void TEditForm::editShortcut(int standardKey)
     Edit1Click();
     switch (standardKey) {
     case QKeySequence::Undo:
-        if (Undo1->isEnabled())
+        if (m_actions.Undo1->isEnabled())
             Undo1Click();
         break;
     case QKeySequence::Cut:
-        if (Cut1->isEnabled())
+        if (m_actions.Cut1->isEnabled())
             Cut1Click();
         break;
     case QKeySequence::Copy:
-        if (Copy1->isEnabled())
+        if (m_actions.Copy1->isEnabled())
             Copy1Click();
         break;
     case QKeySequence::Paste:
-        if (Paste1->isEnabled())
+        if (m_actions.Paste1->isEnabled())
             Paste1Click();
         break;
     case QKeySequence::SelectAll:
@@ -401,11 +394,18 @@ void TEditForm::showPopup(const QPoint &position)
     PpMnu->exec(m_edit->viewport()->mapToGlobal(position));
 }
 
+// Every edit of a modified document shows the marker, also when another window blanked it meanwhile.
 void TEditForm::REditChange()
 {
-    if (!FLoading)
+    if (m_document->isModified())
         m_host->setStatusText(1, kModified);
-    FLoading = false;
+}
+
+// The marker follows the document's own flag: set by an edit, cleared by a load, a save, or an undo
+// back to the saved text.
+void TEditForm::showModified(bool modified)
+{
+    m_host->setStatusText(1, modified ? kModified : QString());
 }
 
 void TEditForm::CaretLineCol(int &line, int &column) const
@@ -427,7 +427,7 @@ void TEditForm::showCaret()
 void TEditForm::Start1Click()
 {
     // The shortcut reaches here only in model mode; the menu items are disabled otherwise.
-    if (!m_modelMode)
+    if (!m_document->isModel())
         return;
     StartRun(*this, m_host->gpssPath(), m_host->mainWindow());
 }
@@ -441,6 +441,12 @@ void TEditForm::Cascade1Click()
     m_host->cascadeChildren();
 }
 
+void TEditForm::Find1Click() {}
+
+void TEditForm::Replace1Click() {}
+
+void TEditForm::FunctionsClick() {}
+
 void TEditForm::PpMnuHelpClick()
 {
     Help::showFinder(m_host->mainWindow());
@@ -448,7 +454,7 @@ void TEditForm::PpMnuHelpClick()
 
 QString TEditForm::modelText() const
 {
-    return m_edit->rawText();
+    return m_document->text();
 }
 
 void TEditForm::openReport(const QString &fullPath, const QString &caption)

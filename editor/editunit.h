@@ -6,34 +6,73 @@
 #include <QPointer>
 #include <QWidget>
 
+class Document;
 class EditorHost;
 class QAction;
 class QMdiSubWindow;
 class QMenu;
 class RichEdit;
 
-// A document window: one GPSS model (editable, can be run) or one report (read-only).
+// A document window: one GPSS model (editable, can be run) or one report (read-only). The window
+// shows its Document and carries out the commands of its menus.
 class TEditForm : public QWidget, private RunTarget
 {
     Q_OBJECT
 public:
+    // Every command of the window; the menus and the pop-up menu only arrange them.
+    struct Actions
+    {
+        QAction *New1 = nullptr;
+        QAction *Open1 = nullptr;
+        QAction *Close1 = nullptr;
+        QAction *Save1 = nullptr;
+        QAction *SaveAs1 = nullptr;
+        QAction *Print1 = nullptr;
+        QAction *PrintSetup1 = nullptr;
+        QAction *Exit1 = nullptr;
+        QAction *Undo1 = nullptr;
+        QAction *Cut1 = nullptr;
+        QAction *Copy1 = nullptr;
+        QAction *Paste1 = nullptr;
+        QAction *SelAll = nullptr;
+        QAction *Find1 = nullptr;
+        QAction *Replace1 = nullptr;
+        QAction *Functions = nullptr;
+        QAction *Start1 = nullptr;
+        QAction *Tile1 = nullptr;
+        QAction *Cascade1 = nullptr;
+        QAction *Contents1 = nullptr;
+        QAction *About1 = nullptr;
+        // The pop-up menu's own items.
+        QAction *PpMnuHelp = nullptr;
+        QAction *PpDesign = nullptr;
+        QAction *PpmnuCut = nullptr;
+        QAction *PpMnuCopy = nullptr;
+        QAction *PpMnuIns = nullptr;
+        QAction *PpFind = nullptr;
+        QAction *PpReplace = nullptr;
+    };
+
     explicit TEditForm(EditorHost *host, QWidget *parent = nullptr);
     ~TEditForm() override;
 
     // Loads a file; the extension ".gps" (any letter case) makes a model, anything else a report.
-    // caption defaults to the path. Throws AppError "Cannot open file <path>".
+    // caption defaults to the path. Throws AppError "Cannot open file <path>"; the window then keeps
+    // the caption and mode of path with its text as it was.
     void LoadFile(const QString &path, const QString &caption = QString());
 
     // The window's menus, in the order of the menu bar while this window is active.
     QList<QMenu *> menus() const;
+    const Actions &actions() const { return m_actions; }
 
     // Asks whether the window may close (a modified document offers to save); true to close.
     bool FormCloseQuery();
 
+    Document *document() const { return m_document; }
     RichEdit *REdit() const { return m_edit; }
-    QString fileName() const { return FFileName; }
-    bool isUntitled() const { return FUntitled; }
-    bool isModelMode() const { return m_modelMode; }
+    QString fileName() const;
+    bool isUntitled() const;
+    bool isModelMode() const;
     bool isModified() const;
 
     // Report windows opened from this one; they go when it goes.
@@ -51,12 +90,13 @@ public:
     void Paste1Click();
     void SelAllClick();
     void Edit1Click();
+    void Find1Click();
+    void Replace1Click();
+    void FunctionsClick();
     void Start1Click();
     void Tile1Click();
     void Cascade1Click();
     void PpMnuHelpClick();
-
-    QAction *action(const QString &objectName) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -70,12 +110,13 @@ private:
     void CaretLineCol(int &line, int &column) const;
     void showCaret();
     void REditChange();
+    void showModified(bool modified);
     void editShortcut(int standardKey);
     void showPopup(const QPoint &position);
     void FormClose();
 
     // RunTarget
-    QString documentName() const override { return FFileName; }
+    QString documentName() const override { return fileName(); }
     QString modelText() const override;
     void openReport(const QString &fullPath, const QString &caption) override;
     void tile() override { Tile1Click(); }
@@ -83,10 +124,9 @@ private:
 
     EditorHost *m_host;
     RichEdit *m_edit;
-    QString FFileName;
-    bool FUntitled = false; // no file of its own yet: Save asks for a name
-    bool FLoading = false;
-    bool m_modelMode = true;
+    Document *m_document;
+    Actions m_actions;
+    // The Save dialog's memory: the file name chosen last in this window.
     QString m_lastSaveName = QStringLiteral("noname");
     QList<QPointer<QMdiSubWindow>> m_owned;
 
@@ -97,14 +137,4 @@ private:
     QMenu *Window1 = nullptr;
     QMenu *Help1 = nullptr;
     QMenu *PpMnu = nullptr;
-    QAction *Undo1 = nullptr;
-    QAction *Cut1 = nullptr;
-    QAction *Copy1 = nullptr;
-    QAction *Paste1 = nullptr;
-    QAction *SelAll = nullptr;
-    QAction *Start1 = nullptr;
-    QAction *PpDesign = nullptr;
-    QAction *PpmnuCut = nullptr;
-    QAction *PpMnuCopy = nullptr;
-    QAction *PpMnuIns = nullptr;
 };

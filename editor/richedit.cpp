@@ -18,13 +18,6 @@ RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent)
     setUndoRedoEnabled(true);
 }
 
-QString RichEdit::rawText() const
-{
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
-}
-
 bool RichEdit::editingKey(QKeyEvent *event, QKeySequence::StandardKey *key)
 {
     static const QKeySequence::StandardKey keys[] = {QKeySequence::Undo, QKeySequence::Cut,

@@ -15,9 +15,6 @@ public:
     // Called for an editing shortcut; the key never reaches the control itself.
     std::function<void(QKeySequence::StandardKey)> editShortcut;
 
-    // The whole text with '\n' between lines, every character kept (non-breaking spaces too).
-    QString rawText() const;
-
 signals:
     void keyUp();
     void mouseDown();

@@ -31,6 +31,10 @@ public:
     bool print(QWidget *parent, QPrinter *printer) override
     {
         QPrintDialog dialog(printer, parent);
+        // The workbench always prints whole documents.
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         return dialog.exec() == QDialog::Accepted;
     }
 

@@ -43,25 +43,26 @@ void comeBack(QWidget *mainWindow)
 
 } // namespace
 
-int run(const QString &directory, const QString &programFileName, const QStringList &arguments,
-        QWidget *mainWindow)
+Outcome run(const QString &programDirectory, const QString &workingDirectory, const QString &programFileName,
+            const QStringList &arguments, QWidget *mainWindow)
 {
-    const QDir workDir(directory);
-    const QString programPath = workDir.absoluteFilePath(programFileName);
+    const QString programPath = QDir(programDirectory).absoluteFilePath(programFileName);
     if (const int refused = refusalFor(programPath))
-        return refused;
+        return {Outcome::End::NotStarted, refused};
 
     // Owned by the main window so that closing it never counts as closing the application's last window.
     ConsoleWindow console(programFileName, mainWindow);
     QProcess process;
     process.setProgram(programPath);
     process.setArguments(arguments);
-    process.setWorkingDirectory(workDir.absolutePath());
+    process.setWorkingDirectory(QDir(workingDirectory).absolutePath());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::MergedChannels);
+    bool aborted = false;
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &console,
                      [&] { console.appendOutput(process.readAllStandardOutput()); });
     QObject::connect(&console, &ConsoleWindow::abortRequested, &process, [&] {
+        aborted = true;
         process.terminate();
         QTimer::singleShot(abortGraceMs, &process, [&] { process.kill(); });
     });
@@ -72,7 +73,7 @@ int run(const QString &directory, const QString &programFileName, const QStringL
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
         const int refused = refusalFor(programPath);
-        return refused ? refused : BadProgram;
+        return {Outcome::End::NotStarted, refused ? refused : BadProgram};
     }
 
     stepAside(mainWindow);
@@ -83,7 +84,14 @@ int run(const QString &directory, const QString &programFileName, const QStringL
     console.appendOutput(process.readAllStandardOutput());
     console.hide();
     comeBack(mainWindow);
-    return 0;
+
+    // A program asked to stop may still end with a status of its own (the simulator writes what it has
+    // and exits); it was aborted all the same.
+    if (aborted)
+        return {Outcome::End::Aborted, 0};
+    if (process.exitStatus() == QProcess::CrashExit)
+        return {Outcome::End::Crashed, 0};
+    return {Outcome::End::Exited, process.exitCode()};
 }
 
 } // namespace ProcessStart

@@ -17,12 +17,28 @@ enum StartError
     BadProgram = 193
 };
 
-// Starts QDir(directory).absoluteFilePath(programFileName) (never looked up on PATH) in directory with
-// the given arguments and empty standard input, then waits in a local event loop until it ends or the
-// user aborts it from the console. mainWindow (may be null) is hidden meanwhile and shown and
-// activated afterwards. Returns 0 when the program started, whatever became of it; otherwise a
-// StartError, and mainWindow was never hidden.
-int run(const QString &directory, const QString &programFileName, const QStringList &arguments,
-        QWidget *mainWindow);
+// How a run ended.
+struct Outcome
+{
+    enum class End
+    {
+        NotStarted, // code: the StartError
+        Exited,     // code: the program's exit status
+        Crashed,    // killed by a signal it did not ask for; code 0
+        Aborted     // the user ended it from the console; code 0
+    };
+    End end = End::NotStarted;
+    int code = 0;
+
+    bool started() const { return end != End::NotStarted; }
+    bool succeeded() const { return end == End::Exited && code == 0; }
+};
+
+// Starts QDir(programDirectory).absoluteFilePath(programFileName) (never looked up on PATH) in
+// workingDirectory with the given arguments and empty standard input, then waits in a local event loop
+// until it ends or the user aborts it from the console. mainWindow (may be null) is hidden meanwhile
+// and shown and activated afterwards; when the program can't be started it is never hidden.
+Outcome run(const QString &programDirectory, const QString &workingDirectory, const QString &programFileName,
+            const QStringList &arguments, QWidget *mainWindow);
 
 } // namespace ProcessStart

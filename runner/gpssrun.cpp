@@ -1,7 +1,9 @@
 #include "gpssrun.h"
 
+#include "apperror.h"
 #include "dialogs.h"
 #include "processstart.h"
+#include "rundirectory.h"
 #include "runnames.h"
 #include "runtarget.h"
 #include "textfile.h"
@@ -30,28 +32,66 @@ private:
     QString m_path;
 };
 
+// The question after the simulator: what became of the run, and whether to make the report.
+QString reportQuestion(const ProcessStart::Outcome &outcome)
+{
+    using End = ProcessStart::Outcome::End;
+    switch (outcome.end) {
+    case End::Aborted:
+        return QStringLiteral("Моделирование прервано.\rСоздать отчёт?");
+    case End::Crashed:
+        return QStringLiteral("Моделирование завершилось аварийно.\rСоздать отчёт?");
+    default:
+        break;
+    }
+    if (outcome.code != 0)
+        return QStringLiteral("Моделирование завершено с ошибками (код %1).\rСоздать отчёт?")
+            .arg(outcome.code);
+    return QStringLiteral("Моделирование завершено.\rСоздать отчёт?");
+}
+
+// Why no report window opens after a report program that started; empty when it did its work.
+QString reportFailure(const ProcessStart::Outcome &outcome)
+{
+    using End = ProcessStart::Outcome::End;
+    switch (outcome.end) {
+    case End::Aborted:
+        return QStringLiteral("Создание отчета прервано.");
+    case End::Crashed:
+        return QStringLiteral("Программа %1 завершилась аварийно: отчет не создан.").arg(reportProgram);
+    default:
+        break;
+    }
+    if (outcome.code != 0)
+        return QStringLiteral("Программа %1 завершилась с кодом %2: отчет не создан.")
+            .arg(reportProgram)
+            .arg(outcome.code);
+    return QString();
+}
+
 } // namespace
 
-GpssRun::GpssRun(RunTarget &target, QString gpssDir, QWidget *mainWindow)
-    : m_target(target), m_gpssDir(std::move(gpssDir)), m_mainWindow(mainWindow)
+GpssRun::GpssRun(RunTarget &target, QString gpssDir, QString runDir, QWidget *mainWindow)
+    : m_target(target), m_gpssDir(std::move(gpssDir)), m_runDir(std::move(runDir)), m_mainWindow(mainWindow)
 {}
 
 QString GpssRun::MakeTempCopy(const QString &documentName)
 {
-    const QString path = QDir(m_gpssDir).filePath(RunNames::tempCopyName(documentName));
+    const QString path = QDir(m_runDir).filePath(RunNames::tempCopyName(documentName));
     TextFile::write(path, m_target.modelText());
     return path;
 }
 
-bool GpssRun::RunGpssProgram(const QString &programFileName, const QStringList &arguments)
+ProcessStart::Outcome GpssRun::RunGpssProgram(const QString &programFileName, const QStringList &arguments)
 {
-    const int code = ProcessStart::run(m_gpssDir, programFileName, arguments, m_mainWindow);
-    if (code == 0)
-        return false;
+    const ProcessStart::Outcome outcome =
+        ProcessStart::run(m_gpssDir, m_runDir, programFileName, arguments, m_mainWindow);
+    if (outcome.started())
+        return outcome;
     const QString stage = programFileName == simulatorProgram ? QStringLiteral(" при моделировании!!!")
                                                               : QStringLiteral(" при создании отчета!!!");
-    Dialogs::error(m_target.window(), QStringLiteral("Ошибка №") + QString::number(code) + stage);
-    return true;
+    Dialogs::error(m_target.window(), QStringLiteral("Ошибка №") + QString::number(outcome.code) + stage);
+    return outcome;
 }
 
 void StartRun(RunTarget &target, const QString &gpssPath, QWidget *mainWindow)
@@ -60,7 +100,10 @@ void StartRun(RunTarget &target, const QString &gpssPath, QWidget *mainWindow)
     const QString gpssDir = QDir(gpssPath).absolutePath();
     WorkingDirectoryGuard workingDirectory;
     changeWorkingDirectory(gpssPath);
-    GpssRun run(target, gpssDir, mainWindow);
+    const QString runDir = RunDirectory::forGpssDirectory(gpssDir);
+    if (runDir != gpssDir)
+        changeWorkingDirectory(runDir);
+    GpssRun run(target, gpssDir, runDir, mainWindow);
 
     if (target.modelText().isEmpty()) {
         Dialogs::error(target.window(), QStringLiteral("Нет модели!!!"));
@@ -70,16 +113,25 @@ void StartRun(RunTarget &target, const QString &gpssPath, QWidget *mainWindow)
 
     const QString documentName = target.documentName();
     TempCopyRemover copy(run.MakeTempCopy(documentName));
-    const bool simulatorFailed =
+    const ProcessStart::Outcome simulation =
         run.RunGpssProgram(simulatorProgram, {QLatin1Char('@') + RunNames::tempCopyName(documentName)});
     copy.removeNow();
-    if (!simulatorFailed &&
-        Dialogs::confirm(target.window(), QStringLiteral("Моделирование завершено.\rСоздать отчёт?"),
-                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+    if (simulation.started() && Dialogs::confirm(target.window(), reportQuestion(simulation),
+                                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         const QString report = RunNames::reportName(documentName);
-        if (!run.RunGpssProgram(reportProgram, {resultsFile, report})) {
-            target.openReport(QDir(gpssDir).filePath(report), report);
-            target.tile();
+        const QString reportPath = QDir(runDir).filePath(report);
+        // An old report must never pass for the new one.
+        if (QFile::exists(reportPath) && !QFile::remove(reportPath))
+            throw AppError(QStringLiteral("Не удаётся удалить старый отчет '%1'").arg(reportPath));
+        const ProcessStart::Outcome reporting = run.RunGpssProgram(reportProgram, {resultsFile, report});
+        if (reporting.started()) {
+            const QString failure = reportFailure(reporting);
+            if (!failure.isEmpty()) {
+                Dialogs::error(target.window(), failure);
+            } else {
+                target.openReport(reportPath, report);
+                target.tile();
+            }
         }
     }
     workingDirectory.restore();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processstart.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,25 +9,26 @@ class QWidget;
 class RunTarget;
 
 // The Start command of a model window: the model goes to the simulator through a temporary copy in
-// the GPSS directory, then, if the user wants it, the report program formats the results and the
-// report opens in a window of its own.
+// the run folder (the GPSS directory, where it is writable), then, if the user wants it, the report
+// program formats the results and the report opens in a window of its own.
 void StartRun(RunTarget &target, const QString &gpssPath, QWidget *mainWindow);
 
 class GpssRun
 {
 public:
-    // gpssDir: the GPSS directory, absolute.
-    GpssRun(RunTarget &target, QString gpssDir, QWidget *mainWindow);
+    // gpssDir: the GPSS directory, absolute, where the programs are; runDir: where they run.
+    GpssRun(RunTarget &target, QString gpssDir, QString runDir, QWidget *mainWindow);
 
-    // Writes the model text to the temporary copy in the GPSS directory, as a save would; returns its
+    // Writes the model text to the temporary copy in the run folder, as a save would; returns its
     // path. Throws AppError when it can't be written.
     QString MakeTempCopy(const QString &documentName);
 
-    // Runs a GPSS program in the GPSS directory; when it can't be started, says so and returns true.
-    bool RunGpssProgram(const QString &programFileName, const QStringList &arguments);
+    // Runs a GPSS program of the GPSS directory in the run folder; when it can't be started, says so.
+    ProcessStart::Outcome RunGpssProgram(const QString &programFileName, const QStringList &arguments);
 
 private:
     RunTarget &m_target;
     QString m_gpssDir;
+    QString m_runDir;
     QWidget *m_mainWindow;
 };

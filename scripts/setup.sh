@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Zelvar: installs the missing packages, then (unless --deps-only)
 # configures and builds into build/.
-#   scripts/setup.sh [--deps-only] [--werror]
+#   scripts/setup.sh [--deps-only] [--werror]   (--werror: kept for old callers; it is the default)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -23,8 +23,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# One build folder and one set of flags for ./run.sh and ./test.sh alike, so that one after the other
+# they never rebuild everything; warnings are errors in both (ZELVAR_WERROR=OFF to build past one).
 deps_only=0
-werror=OFF
+werror=${ZELVAR_WERROR:-ON}
 for a in "$@"; do
   case "$a" in
     --deps-only) deps_only=1 ;;

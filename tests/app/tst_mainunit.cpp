@@ -1,3 +1,5 @@
+#include "aboutunit.h"
+#include "editoractions.h"
 #include "editunit.h"
 #include "helpviewer.h"
 #include "mainunit.h"
@@ -115,7 +117,7 @@ private slots:
         QVERIFY(editor->isModelMode());
         QVERIFY(form.isUntitled());
         QTest::keyClicks(editor->REdit(), QStringLiteral("*"));
-        editor->action(QStringLiteral("Save1"))->trigger();
+        editor->actions().Save1->trigger();
         VERIFY_DIALOGS(dialogs);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -342,18 +344,64 @@ private slots:
         QVERIFY(form.findChildren<QDialog *>().isEmpty());
     }
 
-    void tileAndCascadeArrangeTheWindows()
+    // Tile stacks the windows one above the other, each as wide as the client area, the heights
+    // shared out with the newest (topmost) window first; Cascade overlaps them again.
+    void tileStacksTheWindows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one") << 1;
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+    }
+
+    void tileStacksTheWindows()
+    {
+        QFETCH(int, count);
+        TMainForm form;
+        form.resize(800, 700);
+        form.show();
+        QList<TEditForm *> editors;
+        for (int i = 0; i < count; ++i)
+            editors.prepend(form.createEditor()); // the newest first, as they stack
+        editors.first()->Tile1Click();
+        const QRect area = form.mdiArea()->viewport()->rect();
+        int top = area.top();
+        for (TEditForm *editor : std::as_const(editors)) {
+            const QRect r = editor->parentWidget()->geometry();
+            QCOMPARE(r.left(), area.left());
+            QCOMPARE(r.width(), area.width());
+            QCOMPARE(r.top(), top);
+            QVERIFY2(qAbs(r.height() - area.height() / count) <= 1, qPrintable(QString::number(r.height())));
+            top = r.bottom() + 1;
+        }
+        QCOMPARE(top, area.bottom() + 1);
+        if (count > 1) {
+            editors.first()->Cascade1Click();
+            QVERIFY(editors.at(0)->parentWidget()->geometry().intersects(
+                editors.at(1)->parentWidget()->geometry()));
+        }
+    }
+
+    void newEditorWindowHasItsDesignSize()
     {
         TMainForm form;
         form.show();
-        TEditForm *a = form.createEditor();
-        TEditForm *b = form.createEditor();
-        a->Tile1Click();
-        const QRect ra = a->parentWidget()->geometry();
-        const QRect rb = b->parentWidget()->geometry();
-        QVERIFY(!ra.intersects(rb));
-        b->Cascade1Click();
-        QVERIFY(a->parentWidget()->geometry().intersects(b->parentWidget()->geometry()));
+        TEditForm *editor = form.createEditor();
+        QCOMPARE(editor->parentWidget()->geometry(), QRect(0, 0, 478, 291));
+    }
+
+    // The pictures are compiled into a library of their own, which the linker could drop unseen.
+    void pictureAndIconsReachTheWindows()
+    {
+        TMainForm form;
+        QVERIFY(!form.windowIcon().pixmap(32).isNull());
+        TEditForm *editor = form.createEditor();
+        QVERIFY(!editor->parentWidget()->windowIcon().pixmap(16).isNull());
+        TAbBox box(&form);
+        auto *image = box.findChild<QLabel *>(QStringLiteral("Image1"));
+        QVERIFY(image);
+        QVERIFY(!image->pixmap().isNull());
+        QCOMPARE(image->pixmap().size(), QSize(138, 190));
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "apperror.h"
+#include "editoractions.h"
 #include "editunit.h"
 #include "fakehost.h"
 #include "richedit.h"
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +31,14 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The page count a PDF's page tree declares; -1 when there is none.
+int pdfPageCount(const QByteArray &pdf)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("/Type /Pages[^>]*/Count (\\d+)"))
+                                          .match(QString::fromLatin1(pdf));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 void typeText(TEditForm *editor, const char *text)
@@ -57,8 +67,8 @@ private slots:
         QCOMPARE(editor->fileName(), QStringLiteral("noname.gps"));
         QVERIFY(editor->isModelMode());
         QVERIFY(!editor->REdit()->isReadOnly());
-        QVERIFY(editor->action(QStringLiteral("Start1"))->isEnabled());
-        QVERIFY(editor->action(QStringLiteral("PpDesign"))->isEnabled());
+        QVERIFY(editor->actions().Start1->isEnabled());
+        QVERIFY(editor->actions().PpDesign->isEnabled());
         QCOMPARE(host.panels[0], QStringLiteral(" 1: 1"));
         QCOMPARE(host.panels[1], QString());
     }
@@ -98,7 +108,7 @@ private slots:
             {QStringLiteral("SaveAs1"), QString()},
         };
         for (const auto &[name, keys] : shortcuts)
-            QCOMPARE(editor->action(name)->shortcut().toString(), keys);
+            QCOMPARE(editorAction(editor, name)->shortcut().toString(), keys);
     }
 
     void forwardingItemsCallTheMainWindow()
@@ -106,7 +116,7 @@ private slots:
         FakeHost host;
         TEditForm *editor = host.create();
         for (const char *name : {"New1", "Open1", "Exit1", "Contents1", "About1", "Tile1", "Cascade1"})
-            editor->action(QLatin1String(name))->trigger();
+            editorAction(editor, QLatin1String(name))->trigger();
         QCOMPARE(host.calls, (QStringList{QStringLiteral("New1Click"), QStringLiteral("Open1Click"),
                                           QStringLiteral("Exit1Click"), QStringLiteral("Contents1Click"),
                                           QStringLiteral("About1Click"), QStringLiteral("tile"),
@@ -117,14 +127,9 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("model");
-        QTest::newRow("gps") << "bank.gps" << true;
-        QTest::newRow("GPS") << "BANK.GPS" << true;
-        QTest::newRow("Gps") << "bank.Gps" << true;
-        QTest::newRow("rpt") << "bank.rpt" << false;
-        QTest::newRow("txt") << "bank.txt" << false;
+        QTest::newRow("model") << "bank.Gps" << true;
+        QTest::newRow("report") << "bank.rpt" << false;
         QTest::newRow("no extension") << "bank" << false;
-        QTest::newRow("dot in folder only") << "dir.gps/bank" << false;
-        QTest::newRow("two dots") << "my.test.gps" << true;
     }
 
     void loadFileChoosesTheMode()
@@ -140,8 +145,8 @@ private slots:
         QCOMPARE(editor->windowTitle(), path);
         QCOMPARE(editor->fileName(), path);
         QCOMPARE(editor->REdit()->isReadOnly(), !model);
-        QCOMPARE(editor->action(QStringLiteral("Start1"))->isEnabled(), model);
-        QCOMPARE(editor->action(QStringLiteral("PpDesign"))->isEnabled(), model);
+        QCOMPARE(editor->actions().Start1->isEnabled(), model);
+        QCOMPARE(editor->actions().PpDesign->isEnabled(), model);
         QCOMPARE(editor->menus().at(3)->isEnabled(), model);
         QVERIFY(!editor->isModified());
         QCOMPARE(host.panels[1], QString());
@@ -160,36 +165,24 @@ private slots:
         }
         QCOMPARE(editor->windowTitle(), path);
         QCOMPARE(editor->REdit()->toPlainText(), QString());
+        QVERIFY(editor->isModelMode());
+        // The failed load leaves nothing behind that could swallow the first edit's marker.
+        typeText(editor, "a");
+        QCOMPARE(host.panels[1], QStringLiteral("Изменён"));
+        QVERIFY(editor->isModified());
     }
 
-    void loadNormalisesLineBreaksAndSaveWritesCrLf()
+    void failedLoadOfAReportMakesTheWindowReadOnly()
     {
-        const QString path = m_dir.filePath(QStringLiteral("breaks.gps"));
-        writeBytes(path, "a\r\nb\nc\rd\r\n");
         FakeHost host;
         TEditForm *editor = host.create();
-        editor->LoadFile(path);
-        QCOMPARE(editor->REdit()->toPlainText(), QStringLiteral("a\nb\nc\nd\n"));
-        editor->Save1Click();
-        QCOMPARE(readBytes(path), QByteArray("a\r\nb\r\nc\r\nd\r\n"));
-    }
-
-    // Every byte but the line breaks survives an open and a save unchanged, NUL and 0x98 included.
-    void everyByteSurvivesOpenAndSave()
-    {
-        QByteArray bytes;
-        for (int b = 0; b < 256; ++b) {
-            if (b != '\r' && b != '\n')
-                bytes.append(char(b));
+        try {
+            editor->LoadFile(m_dir.filePath(QStringLiteral("missing.rpt")));
+            QFAIL("no error");
+        } catch (const AppError &) {
         }
-        bytes.append("\r\nend");
-        const QString path = m_dir.filePath(QStringLiteral("bytes.rpt"));
-        writeBytes(path, bytes);
-        FakeHost host;
-        TEditForm *editor = host.create();
-        editor->LoadFile(path);
-        editor->Save1Click();
-        QCOMPARE(readBytes(path), bytes);
+        QVERIFY(editor->REdit()->isReadOnly());
+        QVERIFY(!editor->actions().Start1->isEnabled());
     }
 
     void markerFollowsEditsAndSave()
@@ -207,6 +200,18 @@ private slots:
         QCOMPARE(host.panels[1], QString());
         QVERIFY(!editor->isModified());
         QCOMPARE(readBytes(path), QByteArray("ax\r\n"));
+        // Undo back to the saved text takes the marker away; another edit brings it back.
+        typeText(editor, "b");
+        QCOMPARE(host.panels[1], QStringLiteral("Изменён"));
+        QTest::keyClick(editor->REdit(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!editor->isModified());
+        QCOMPARE(host.panels[1], QString());
+        typeText(editor, "c");
+        QCOMPARE(host.panels[1], QStringLiteral("Изменён"));
+        // Another window blanked the shared panel: the next edit here shows the marker again.
+        host.panels[1].clear();
+        typeText(editor, "d");
+        QCOMPARE(host.panels[1], QStringLiteral("Изменён"));
     }
 
     void saveInUntitledWindowAsksForAName()
@@ -295,7 +300,7 @@ private slots:
         FakeHost host;
         TEditForm *editor = host.create();
         typeText(editor, "text");
-        editor->action(QStringLiteral("SaveAs1"))->trigger();
+        editor->actions().SaveAs1->trigger();
         VERIFY_DIALOGS(dialogs);
         QCOMPARE(dialogs.seen().last().message.caption, QStringLiteral("Zelvar"));
         QVERIFY(editor->isModified());
@@ -309,23 +314,6 @@ private slots:
         QVERIFY(guard);
     }
 
-    void failedSaveLeavesTheOldFile()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("keep.gps"));
-        writeBytes(path, "old text\r\n");
-        ScriptedDialogs dialogs;
-        dialogs.message(QString());
-        FakeHost host;
-        TEditForm *editor = host.create();
-        editor->LoadFile(path);
-        editor->REdit()->moveCursor(QTextCursor::End);
-        editor->REdit()->insertPlainText(QString(QChar(0x4E2D)));
-        editor->action(QStringLiteral("Save1"))->trigger();
-        VERIFY_DIALOGS(dialogs);
-        QCOMPARE(readBytes(path), QByteArray("old text\r\n"));
-        QVERIFY(editor->isModified());
-    }
-
     void unencodableCharacterRefusesTheSave()
     {
         const QString path = m_dir.filePath(QStringLiteral("wide.gps"));
@@ -336,7 +324,7 @@ private slots:
         TEditForm *editor = host.create();
         editor->REdit()->insertPlainText(QStringLiteral("Модель €\nab") + QChar(0x4E2D) +
                                          QStringLiteral("cd"));
-        editor->action(QStringLiteral("Save1"))->trigger();
+        editor->actions().Save1->trigger();
         VERIFY_DIALOGS(dialogs);
         QVERIFY(!QFile::exists(path));
         QVERIFY(editor->isModified());
@@ -404,15 +392,15 @@ private slots:
         TEditForm *editor = host.create();
         editor->Edit1Click();
         for (const char *name : {"Paste1", "PpMnuIns", "Cut1", "PpmnuCut", "Copy1", "PpMnuCopy", "Undo1"})
-            QVERIFY2(!editor->action(QLatin1String(name))->isEnabled(), name);
-        QVERIFY(editor->action(QStringLiteral("SelAll"))->isEnabled());
+            QVERIFY2(!editorAction(editor, QLatin1String(name))->isEnabled(), name);
+        QVERIFY(editor->actions().SelAll->isEnabled());
 
         QApplication::clipboard()->setText(QStringLiteral("clip"));
         typeText(editor, "abc");
         editor->REdit()->selectAll();
         editor->Edit1Click();
         for (const char *name : {"Paste1", "PpMnuIns", "Cut1", "PpmnuCut", "Copy1", "PpMnuCopy", "Undo1"})
-            QVERIFY2(editor->action(QLatin1String(name))->isEnabled(), name);
+            QVERIFY2(editorAction(editor, QLatin1String(name))->isEnabled(), name);
     }
 
     void editShortcutsFollowTheEnabling()
@@ -505,15 +493,24 @@ private slots:
         QVERIFY(report.isNull());
     }
 
+    // The whole text is printed, also when the print dialog comes back with a page range.
     void printWritesTheWholeText()
     {
-        const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
+        const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
+        const QString ranged = m_dir.filePath(QStringLiteral("ranged.pdf"));
+        auto toPdf = [](const QString &pdf, bool askForPageTwo) {
+            return [pdf, askForPageTwo](QPrinter *printer) {
+                printer->setOutputFormat(QPrinter::PdfFormat);
+                printer->setOutputFileName(pdf);
+                if (askForPageTwo) {
+                    printer->setPrintRange(QPrinter::PageRange);
+                    printer->setFromTo(2, 2);
+                }
+                return true;
+            };
+        };
         ScriptedDialogs dialogs;
-        dialogs.print([](QPrinter *) { return false; }).print([pdf](QPrinter *printer) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return true;
-        });
+        dialogs.print([](QPrinter *) { return false; }).print(toPdf(all, false)).print(toPdf(ranged, true));
         FakeHost host;
         TEditForm *editor = host.create();
         QStringList lines;
@@ -521,14 +518,13 @@ private slots:
             lines << QStringLiteral("LINE%1 GENERATE 10").arg(i);
         editor->REdit()->setPlainText(lines.join(u'\n'));
         editor->Print1Click();
-        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!QFile::exists(all));
+        editor->Print1Click();
         editor->Print1Click();
         VERIFY_DIALOGS(dialogs);
-        const QByteArray bytes = readBytes(pdf);
-        QVERIFY(bytes.startsWith("%PDF"));
-        QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ") >=
-                    2 ||
-                bytes.count("/Page") > 2);
+        const int pages = pdfPageCount(readBytes(all));
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QCOMPARE(pdfPageCount(readBytes(ranged)), pages);
     }
 
 private:

@@ -46,6 +46,7 @@ enum class Abort
 
 Q_DECLARE_METATYPE(Refusal)
 Q_DECLARE_METATYPE(Abort)
+Q_DECLARE_METATYPE(ProcessStart::Outcome::End)
 
 class TestProcessStart : public QObject
 {
@@ -59,13 +60,16 @@ private slots:
     void refusedStart_data();
     void refusedStart();
     void consoleWhileRunning();
+    void exitStatus_data();
+    void exitStatus();
     void abort_data();
     void abort();
     void applicationKeepsRunning();
 
 private:
     // Runs program from the GPSS directory and calls during() once the console is up.
-    int runWithConsole(const QString &program, const std::function<void(ConsoleWindow *)> &during = {});
+    ProcessStart::Outcome runWithConsole(const QString &program,
+                                         const std::function<void(ConsoleWindow *)> &during = {});
     // Aborts a program still running long after, so that a faulty start can't hang the test.
     void abortLater();
     QString file(const QString &name) const { return m_dir + u'/' + name; }
@@ -96,8 +100,8 @@ void TestProcessStart::cleanup()
     QDir::setCurrent(QDir::tempPath());
 }
 
-int TestProcessStart::runWithConsole(const QString &program,
-                                     const std::function<void(ConsoleWindow *)> &during)
+ProcessStart::Outcome TestProcessStart::runWithConsole(const QString &program,
+                                                       const std::function<void(ConsoleWindow *)> &during)
 {
     // Timers fire inside the run's own event loop, while the console is up; the run can only return
     // once they have.
@@ -108,7 +112,7 @@ int TestProcessStart::runWithConsole(const QString &program,
             during(console);
     });
     abortLater();
-    return ProcessStart::run(m_dir, program, {}, main);
+    return ProcessStart::run(m_dir, m_dir, program, {}, main);
 }
 
 void TestProcessStart::abortLater()
@@ -145,15 +149,21 @@ void TestProcessStart::argumentsAndDirectory()
     qputenv("ZELVAR_TEST_MARK", "inherited");
     QDir::setCurrent(QDir::tempPath());
 
+    // The program comes from the GPSS directory and runs wherever it is told.
+    const QString workDir = m_root->path() + QStringLiteral("/work dir");
+    QVERIFY(QDir().mkpath(workDir));
     QWidget *main = m_mainWindow.get();
     abortLater();
-    QCOMPARE(ProcessStart::run(m_dir, QStringLiteral("gpsspc.exe"), arguments, main), 0);
+    const ProcessStart::Outcome outcome =
+        ProcessStart::run(m_dir, workDir, QStringLiteral("gpsspc.exe"), arguments, main);
+    QVERIFY(outcome.succeeded());
 
     QFile recorded(record);
     QVERIFY(recorded.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(recorded.readAll()).split(u'\n');
     QCOMPARE(lines.takeLast(), QString());
-    QCOMPARE(lines, QStringList({m_dir, "inherited"}) + arguments + QStringList{"stdin: end"});
+    QCOMPARE(lines, QStringList({QFileInfo(workDir).canonicalFilePath(), "inherited"}) + arguments +
+                        QStringList{"stdin: end"});
     QCOMPARE(m_hideCounter.hides, 1);
     QVERIFY(main->isVisible());
     QCOMPARE(QDir::currentPath(), QDir::tempPath());
@@ -204,10 +214,12 @@ void TestProcessStart::refusedStart()
     }
     }
 
-    const int result = ProcessStart::run(m_dir, program, {QStringLiteral("@$bank.gps")}, m_mainWindow.get());
+    const ProcessStart::Outcome result =
+        ProcessStart::run(m_dir, m_dir, program, {QStringLiteral("@$bank.gps")}, m_mainWindow.get());
     qputenv("PATH", oldPath);
 
-    QCOMPARE(result, code);
+    QCOMPARE(result.end, ProcessStart::Outcome::End::NotStarted);
+    QCOMPARE(result.code, code);
     QCOMPARE(m_hideCounter.hides, 0);
     QVERIFY(m_mainWindow->isVisible());
     QVERIFY(!m_mainWindow->findChild<ConsoleWindow *>());
@@ -227,22 +239,24 @@ void TestProcessStart::consoleWhileRunning()
     bool outputShown = false;
     QString finalText;
     ConsoleWindow *seenConsole = nullptr;
-    const int result = runWithConsole(QStringLiteral("gpsspc.exe"), [&](ConsoleWindow *console) {
-        seenConsole = console;
-        mainHidden = !m_mainWindow->isVisible();
-        modal = console->windowModality() == Qt::ApplicationModal;
-        caption = console->windowTitle();
-        auto *output = console->findChild<QPlainTextEdit *>(QStringLiteral("Output"));
-        outputShown = output && output->isReadOnly() && QTest::qWaitFor([&] {
-                          return output->toPlainText().contains(QStringLiteral("Моделирование: строка 1")) &&
-                                 output->toPlainText().contains(QStringLiteral("ошибка в строке 2"));
-                      });
-        QFile(flag).open(QIODevice::WriteOnly);
-        if (QTest::qWaitFor([&] { return console->text().contains(QStringLiteral("конец")); }))
-            finalText = console->text();
-    });
+    const ProcessStart::Outcome result =
+        runWithConsole(QStringLiteral("gpsspc.exe"), [&](ConsoleWindow *console) {
+            seenConsole = console;
+            mainHidden = !m_mainWindow->isVisible();
+            modal = console->windowModality() == Qt::ApplicationModal;
+            caption = console->windowTitle();
+            auto *output = console->findChild<QPlainTextEdit *>(QStringLiteral("Output"));
+            outputShown =
+                output && output->isReadOnly() && QTest::qWaitFor([&] {
+                    return output->toPlainText().contains(QStringLiteral("Моделирование: строка 1")) &&
+                           output->toPlainText().contains(QStringLiteral("ошибка в строке 2"));
+                });
+            QFile(flag).open(QIODevice::WriteOnly);
+            if (QTest::qWaitFor([&] { return console->text().contains(QStringLiteral("конец")); }))
+                finalText = console->text();
+        });
 
-    QCOMPARE(result, 0);
+    QVERIFY(result.succeeded());
     QVERIFY(mainHidden);
     QVERIFY(modal);
     QCOMPARE(caption, QStringLiteral("gpsspc.exe"));
@@ -255,17 +269,52 @@ void TestProcessStart::consoleWhileRunning()
     QVERIFY(!m_mainWindow->findChild<ConsoleWindow *>());
 }
 
+void TestProcessStart::exitStatus_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<ProcessStart::Outcome::End>("end");
+    QTest::addColumn<int>("code");
+
+    using End = ProcessStart::Outcome::End;
+    QTest::newRow("success") << QByteArray("exit 0") << End::Exited << 0;
+    QTest::newRow("model errors") << QByteArray("echo errors; exit 1") << End::Exited << 1;
+    QTest::newRow("status 3") << QByteArray("exit 3") << End::Exited << 3;
+    QTest::newRow("crash") << QByteArray("kill -SEGV $$") << End::Crashed << 0;
+    QTest::newRow("killed by someone else") << QByteArray("kill -KILL $$") << End::Crashed << 0;
+}
+
+void TestProcessStart::exitStatus()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(ProcessStart::Outcome::End, end);
+    QFETCH(int, code);
+    QVERIFY(FakePrograms::writeScript(file(QStringLiteral("gpsspc.exe")), program));
+    abortLater();
+    const ProcessStart::Outcome outcome =
+        ProcessStart::run(m_dir, m_dir, QStringLiteral("gpsspc.exe"), {}, m_mainWindow.get());
+    QCOMPARE(outcome.end, end);
+    QCOMPARE(outcome.code, code);
+    QCOMPARE(outcome.succeeded(), end == ProcessStart::Outcome::End::Exited && code == 0);
+    QVERIFY(m_mainWindow->isVisible());
+}
+
 void TestProcessStart::abort_data()
 {
     QTest::addColumn<Abort>("how");
     QTest::addColumn<QByteArray>("program");
 
-    const QByteArray sleeper = "echo $$ > pid\nexec sleep 1000";
-    const QByteArray stubborn = "echo $$ > pid\ntrap '' TERM\nwhile :; do sleep 0.1; done";
+    // The pid is written whole before the name appears, so whoever sees the file can read it.
+    const QByteArray sleeper = "echo $$ > pid.tmp && mv pid.tmp pid\nexec sleep 1000";
+    const QByteArray stubborn =
+        "echo $$ > pid.tmp && mv pid.tmp pid\ntrap '' TERM\nwhile :; do sleep 0.1; done";
+    // A program that stops as asked and still reports an exit status of its own, like the simulator.
+    const QByteArray tidy =
+        "trap 'exit 2' TERM\necho $$ > pid.tmp && mv pid.tmp pid\nwhile :; do sleep 0.1; done";
     QTest::newRow("Прервать") << Abort::Button << sleeper;
     QTest::newRow("Esc") << Abort::Escape << sleeper;
     QTest::newRow("close box") << Abort::CloseBox << sleeper;
     QTest::newRow("Прервать, TERM ignored") << Abort::Button << stubborn;
+    QTest::newRow("Прервать, exits with a status") << Abort::Button << tidy;
 }
 
 void TestProcessStart::abort()
@@ -275,33 +324,38 @@ void TestProcessStart::abort()
     QVERIFY(FakePrograms::writeScript(file(QStringLiteral("gpssrept.exe")), program));
 
     bool stillShownAfterAsking = false;
-    const int result = runWithConsole(QStringLiteral("gpssrept.exe"), [&](ConsoleWindow *console) {
-        if (!QTest::qWaitFor([&] { return QFile::exists(file(QStringLiteral("pid"))); }))
-            return;
-        switch (how) {
-        case Abort::Button: {
-            auto *button = console->findChild<QPushButton *>(QStringLiteral("AbortBtn"));
-            if (!button || button->text() != QStringLiteral("Прервать"))
+    QByteArray pid;
+    const ProcessStart::Outcome result =
+        runWithConsole(QStringLiteral("gpssrept.exe"), [&](ConsoleWindow *console) {
+            // What is needed is the pid itself, not the file's name.
+            if (!QTest::qWaitFor([&] {
+                    QFile pidFile(file(QStringLiteral("pid")));
+                    if (pidFile.open(QIODevice::ReadOnly))
+                        pid = pidFile.readAll().trimmed();
+                    return !pid.isEmpty();
+                }))
                 return;
-            button->click();
-            break;
-        }
-        case Abort::Escape:
-            QTest::keyClick(console, Qt::Key_Escape);
-            break;
-        case Abort::CloseBox:
-            console->close();
-            break;
-        }
-        stillShownAfterAsking = console->isVisible();
-    });
+            switch (how) {
+            case Abort::Button: {
+                auto *button = console->findChild<QPushButton *>(QStringLiteral("AbortBtn"));
+                if (!button || button->text() != QStringLiteral("Прервать"))
+                    return;
+                button->click();
+                break;
+            }
+            case Abort::Escape:
+                QTest::keyClick(console, Qt::Key_Escape);
+                break;
+            case Abort::CloseBox:
+                console->close();
+                break;
+            }
+            stillShownAfterAsking = console->isVisible();
+        });
 
-    QCOMPARE(result, 0);
+    QVERIFY2(!pid.isEmpty(), "the program never wrote its pid");
+    QCOMPARE(result.end, ProcessStart::Outcome::End::Aborted);
     QVERIFY(stillShownAfterAsking);
-    QFile pidFile(file(QStringLiteral("pid")));
-    QVERIFY(pidFile.open(QIODevice::ReadOnly));
-    const QByteArray pid = pidFile.readAll().trimmed();
-    QVERIFY(!pid.isEmpty());
     QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)),
              "the program still runs");
     QVERIFY(m_mainWindow->isVisible());
@@ -312,10 +366,10 @@ void TestProcessStart::applicationKeepsRunning()
     // While the console is up it is the only visible window; its going must not end the application.
     QVERIFY(FakePrograms::writeScript(file(QStringLiteral("gpsspc.exe")), "sleep 0.2"));
     QWidget *main = m_mainWindow.get();
-    int result = -1;
+    ProcessStart::Outcome result;
     bool ranOn = false;
     QTimer::singleShot(0, main, [&] {
-        result = ProcessStart::run(m_dir, QStringLiteral("gpsspc.exe"), {}, main);
+        result = ProcessStart::run(m_dir, m_dir, QStringLiteral("gpsspc.exe"), {}, main);
         QTimer::singleShot(300, main, [&] {
             ranOn = true;
             QCoreApplication::exit(7);
@@ -325,7 +379,7 @@ void TestProcessStart::applicationKeepsRunning()
 
     const int exitCode = QCoreApplication::exec();
 
-    QCOMPARE(result, 0);
+    QVERIFY(result.succeeded());
     QVERIFY(ranOn);
     QCOMPARE(exitCode, 7);
     QVERIFY(main->isVisible());

@@ -23,6 +23,7 @@ void TestBundledPrograms::modelToReport_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("reportHas");
+    QTest::addColumn<QString>("question");
     QTest::newRow("a bank") << QStringLiteral("* касса банка\n"
                                               "         GENERATE  10,5\n"
                                               "         SEIZE     KASSA\n"
@@ -31,20 +32,24 @@ void TestBundledPrograms::modelToReport_data()
                                               "         TERMINATE 1\n"
                                               "         START     100\n"
                                               "         END\n")
-                            << QStringLiteral("KASSA");
+                            << QStringLiteral("KASSA")
+                            << QStringLiteral("Моделирование завершено.\rСоздать отчёт?");
     // A faulty model still gives a report, and it names the line at fault.
     QTest::newRow("an error") << QStringLiteral("* касса банка\n"
                                                 "         GENERATE  10,5\n"
                                                 "         SEIZZE    KASSA\n"
                                                 "         TERMINATE 1\n"
                                                 "         START     100\n")
-                              << QStringLiteral("Строка 3");
+                              << QStringLiteral("Строка 3")
+                              << QStringLiteral(
+                                     "Моделирование завершено с ошибками (код 1).\rСоздать отчёт?");
 }
 
 void TestBundledPrograms::modelToReport()
 {
     QFETCH(QString, model);
     QFETCH(QString, reportHas);
+    QFETCH(QString, question);
     const QString bin = qEnvironmentVariable("ZELVAR_GPSS_BIN");
     if (bin.isEmpty() || !QFileInfo::exists(bin + QStringLiteral("/gpsspc.exe")) ||
         !QFileInfo::exists(bin + QStringLiteral("/gpssrept.exe")))
@@ -62,7 +67,7 @@ void TestBundledPrograms::modelToReport()
     QWidget mainWindow;
     mainWindow.show();
     ScriptedDialogs dialogs;
-    dialogs.message(QStringLiteral("Моделирование завершено.\rСоздать отчёт?"), QMessageBox::Yes);
+    dialogs.message(question, QMessageBox::Yes);
     const QString home = QDir::currentPath();
 
     StartRun(target, gpss, &mainWindow);

@@ -2,7 +2,9 @@
 #include "fakeprograms.h"
 #include "gpssrun.h"
 #include "recordingtarget.h"
+#include "rundirectory.h"
 #include "scripteddialogs.h"
+#include "testsettings.h"
 #include "textfile.h"
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 enum Setup
@@ -20,6 +24,11 @@ enum Setup
     NoSimulator,
     NoReportProgram,
     NoReportFile,
+    SimulatorErrors,
+    SimulatorCrash,
+    ReportProgramFails,
+    OldReportThenFailure,
+    ReadOnlyGpssDir,
     CopyBlocked,
     NoGpssDir,
     EmptyGpssPath,
@@ -27,6 +36,15 @@ enum Setup
 };
 
 const QString finished = QStringLiteral("Моделирование завершено.\rСоздать отчёт?");
+const QString envVariables[] = {QStringLiteral("FAKE_GPSSREPT_NO_REPORT"),
+                                QStringLiteral("FAKE_GPSSREPT_STATUS"), QStringLiteral("FAKE_GPSSPC_STATUS"),
+                                QStringLiteral("FAKE_GPSSPC_CRASH")};
+
+void clearFakeSettings()
+{
+    for (const QString &name : envVariables)
+        qunsetenv(qPrintable(name));
+}
 
 } // namespace
 
@@ -53,10 +71,12 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_gpssDir;
+    QString m_runDir; // where the programs run: the GPSS directory unless it is read-only
     QString m_home;
     std::unique_ptr<RecordingTarget> m_target;
     std::unique_ptr<QWidget> m_mainWindow;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
+    TestSettings m_settings; // also keeps the user's own run folder out of reach
 };
 
 void TestGpssRun::init()
@@ -66,6 +86,7 @@ void TestGpssRun::init()
     const QDir root(QFileInfo(m_root->path()).canonicalFilePath());
     QVERIFY(root.mkdir(QStringLiteral("gpss")) && root.mkdir(QStringLiteral("home")));
     m_gpssDir = root.filePath(QStringLiteral("gpss"));
+    m_runDir = m_gpssDir;
     m_home = root.filePath(QStringLiteral("home"));
     QVERIFY(
         FakePrograms::install(QFINDTESTDATA("fakes/gpsspc.sh"), m_gpssDir + QStringLiteral("/gpsspc.exe")));
@@ -75,14 +96,16 @@ void TestGpssRun::init()
     m_mainWindow = std::make_unique<QWidget>();
     m_mainWindow->show();
     m_dialogs = std::make_unique<ScriptedDialogs>();
-    qunsetenv("FAKE_GPSSREPT_NO_REPORT");
+    clearFakeSettings();
 }
 
 void TestGpssRun::cleanup()
 {
     m_dialogs.reset();
     QDir::setCurrent(QDir::tempPath());
-    qunsetenv("FAKE_GPSSREPT_NO_REPORT");
+    if (m_root)
+        QFile::setPermissions(m_gpssDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    clearFakeSettings();
 }
 
 QString TestGpssRun::start(const QString &gpssPath)
@@ -99,7 +122,7 @@ QString TestGpssRun::start(const QString &gpssPath)
 
 QStringList TestGpssRun::programCalls()
 {
-    QFile log(m_gpssDir + QStringLiteral("/calls.log"));
+    QFile log(m_runDir + QStringLiteral("/calls.log"));
     if (!log.open(QIODevice::ReadOnly))
         return {};
     QStringList calls;
@@ -107,8 +130,8 @@ QStringList TestGpssRun::programCalls()
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines[i].startsWith(QLatin1String("== ")))
             continue;
-        if (i + 1 >= lines.size() || lines[i + 1] != m_gpssDir)
-            return {QStringLiteral("ran outside the GPSS directory")};
+        if (i + 1 >= lines.size() || lines[i + 1] != m_runDir)
+            return {QStringLiteral("ran outside the run folder")};
         QStringList call{lines[i].mid(3)};
         for (i += 2; i < lines.size() && !lines[i].startsWith(QLatin1String("== ")) &&
                      !lines[i].startsWith(QLatin1String("copy "));
@@ -218,6 +241,30 @@ void TestGpssRun::outcomes_data()
     QTest::newRow("report file missing")
         << NoReportFile << model << QStringList{"?" + finished} << yes << QStringList{simulator, report}
         << QStringList{"openReport bank.rpt|bank.rpt"} << "Cannot open file";
+    // A simulator that ran but failed still offers the report, which shows its errors.
+    QTest::newRow("model errors")
+        << SimulatorErrors << model
+        << QStringList{"?Моделирование завершено с ошибками (код 1).\rСоздать отчёт?"} << yes
+        << QStringList{simulator, report} << opened << QString();
+    QTest::newRow("simulator crashed")
+        << SimulatorCrash << model << QStringList{"?Моделирование завершилось аварийно.\rСоздать отчёт?"}
+        << int(QMessageBox::No) << QStringList{simulator} << QStringList() << QString();
+    // A failing report program opens no window, and an old report can't pass for a new one.
+    QTest::newRow("report program fails")
+        << ReportProgramFails << model
+        << QStringList{"?" + finished, "Программа gpssrept.exe завершилась с кодом 3: отчет не создан."}
+        << yes << QStringList{simulator, report} << QStringList() << QString();
+    QTest::newRow("old report, report program fails")
+        << OldReportThenFailure << model
+        << QStringList{"?" + finished, "Программа gpssrept.exe завершилась с кодом 3: отчет не создан."}
+        << yes << QStringList{simulator, report} << QStringList() << QString();
+    QTest::newRow("old report, no new one written")
+        << OldReportThenFailure << model << QStringList{"?" + finished} << yes
+        << QStringList{simulator, report} << QStringList{"openReport bank.rpt|bank.rpt"}
+        << "Cannot open file";
+    // A GPSS directory shared by every user: the run goes to the user's own folder.
+    QTest::newRow("read-only GPSS directory") << ReadOnlyGpssDir << model << QStringList{"?" + finished}
+                                              << yes << QStringList{simulator, report} << opened << QString();
     QTest::newRow("copy not encodable") << Normal << "GENERATE 1 ; ✓" << QStringList() << yes << QStringList()
                                         << QStringList() << "Строка 1, столбец 14";
     QTest::newRow("copy can't be written") << CopyBlocked << model << QStringList() << yes << QStringList()
@@ -255,6 +302,33 @@ void TestGpssRun::outcomes()
     case NoReportFile:
         qputenv("FAKE_GPSSREPT_NO_REPORT", "1");
         break;
+    case SimulatorErrors:
+        qputenv("FAKE_GPSSPC_STATUS", "1");
+        break;
+    case SimulatorCrash:
+        qputenv("FAKE_GPSSPC_CRASH", "1");
+        break;
+    case ReportProgramFails:
+        qputenv("FAKE_GPSSREPT_STATUS", "3");
+        break;
+    case OldReportThenFailure: {
+        QFile old(m_gpssDir + QStringLiteral("/bank.rpt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("OLD REPORT\r\n");
+        old.close();
+        qputenv(QTest::currentDataTag() == QByteArray("old report, no new one written")
+                    ? "FAKE_GPSSREPT_NO_REPORT"
+                    : "FAKE_GPSSREPT_STATUS",
+                "3");
+        break;
+    }
+    case ReadOnlyGpssDir:
+        if (::geteuid() == 0)
+            QSKIP("root writes in a read-only folder; the installed-run test covers this as another user");
+        QVERIFY(QFile::setPermissions(m_gpssDir, QFile::ReadOwner | QFile::ExeOwner));
+        m_runDir = RunDirectory::userRunDirectory();
+        QDir(m_runDir).removeRecursively();
+        break;
     case CopyBlocked:
         QVERIFY(QDir(m_gpssDir).mkdir(QStringLiteral("$bank.gps")));
         break;
@@ -277,7 +351,7 @@ void TestGpssRun::outcomes()
     QStringList expectedCalls;
     for (QString call : std::as_const(targetCalls)) {
         if (call.startsWith(QLatin1String("openReport ")))
-            call.insert(11, m_gpssDir + u'/');
+            call.insert(11, m_runDir + u'/');
         expectedCalls << call;
     }
 
@@ -291,7 +365,9 @@ void TestGpssRun::outcomes()
     QCOMPARE(programCalls(), programs);
     QCOMPARE(m_target->calls, expectedCalls);
     QCOMPARE(QDir::currentPath(), m_home);
-    QVERIFY(setup == CopyBlocked || !QFile::exists(m_gpssDir + QStringLiteral("/$bank.gps")));
+    QVERIFY(setup == CopyBlocked || !QFile::exists(m_runDir + QStringLiteral("/$bank.gps")));
+    if (setup == OldReportThenFailure)
+        QVERIFY2(!QFile::exists(m_gpssDir + QStringLiteral("/bank.rpt")), "the old report is still there");
     QVERIFY(m_mainWindow->isVisible());
 }
 

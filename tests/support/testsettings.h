@@ -14,6 +14,9 @@ public:
     {
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        // Defaults of a system-wide install (/etc/xdg) must not leak into the tests either.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                           m_dir.path() + QStringLiteral("/system"));
     }
     QString path() const { return m_dir.path(); }
     // The settings the workbench's store sees.

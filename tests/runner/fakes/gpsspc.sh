@@ -1,5 +1,6 @@
 #!/bin/sh
 # Stands in for the simulator: records how it was called, keeps what it was given, writes results.
+# FAKE_GPSSPC_STATUS: the exit status to end with; FAKE_GPSSPC_CRASH: die by a signal instead.
 {
     printf '%s\n' "== gpsspc.exe" "$PWD" "$@"
     copy="${1#@}"
@@ -7,3 +8,5 @@
 } >> calls.log
 echo "Моделирование..."
 printf 'results of %s\n' "$1" > report.gps
+[ -n "$FAKE_GPSSPC_CRASH" ] && kill -SEGV $$
+exit "${FAKE_GPSSPC_STATUS:-0}"

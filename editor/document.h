@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QTextDocument;
+
+// One document of an editor window: its text, the file it belongs to and whether it is a model
+// (editable, can be run) or a report (read-only). Knows no widget; the window shows its text.
+class Document : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Kind
+    {
+        Model,
+        Report
+    };
+
+    explicit Document(QObject *parent = nullptr);
+
+    // The text, laid out for a plain-text view; lines separated by paragraph breaks.
+    QTextDocument *textDocument() const { return m_text; }
+
+    // The path as given to load or saveAs; "noname.gps" or empty for a new document.
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+
+    // No file of its own yet: Save has to ask for a name.
+    bool isUntitled() const { return m_untitled; }
+
+    Kind kind() const { return m_kind; }
+    bool isModel() const { return m_kind == Kind::Model; }
+    // ".gps" in any letter case makes a model, any other extension (or none) a report.
+    static Kind kindFor(const QString &path);
+
+    bool isModified() const;
+    void setModified(bool modified);
+
+    // The whole text with '\n' between lines, every character kept (non-breaking spaces too).
+    QString text() const;
+
+    // Takes the name and kind of path, then reads it. Throws AppError "Cannot open file <path>" when it
+    // can't be read; the name and kind are taken all the same and the text is left as it was.
+    void load(const QString &path);
+
+    // Writes the text to fileName(); the modified state clears only once the file is wholly written.
+    // Throws AppError (nothing written, still modified) when it can't be encoded or written.
+    void save();
+
+    // Takes path as the document's file and saves there.
+    void saveAs(const QString &path);
+
+signals:
+    void kindChanged(Document::Kind kind);
+    void modificationChanged(bool modified);
+    // The text changed by an edit, not by loading.
+    void edited();
+
+private:
+    void setKind(Kind kind);
+
+    QTextDocument *m_text;
+    QString m_fileName;
+    bool m_untitled = true;
+    bool m_loading = false;
+    Kind m_kind = Kind::Model;
+};

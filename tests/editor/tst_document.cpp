@@ -1,0 +1,202 @@
+#include "apperror.h"
+#include "document.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Types text at the end of the document, as one edit of the user's.
+void typeAtEnd(Document &document, const QString &text)
+{
+    QTextCursor cursor(document.textDocument());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+}
+
+} // namespace
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void newDocumentIsAnUntitledModel()
+    {
+        Document document;
+        QVERIFY(document.isUntitled());
+        QVERIFY(document.isModel());
+        QVERIFY(!document.isModified());
+        QCOMPARE(document.text(), QString());
+    }
+
+    void kindFollowsTheExtension_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("model");
+        QTest::newRow("gps") << "bank.gps" << true;
+        QTest::newRow("GPS") << "BANK.GPS" << true;
+        QTest::newRow("Gps") << "bank.Gps" << true;
+        QTest::newRow("two dots") << "my.test.gps" << true;
+        QTest::newRow("rpt") << "bank.rpt" << false;
+        QTest::newRow("txt") << "bank.txt" << false;
+        QTest::newRow("no extension") << "bank" << false;
+        QTest::newRow("dot in folder only") << "dir.gps/bank" << false;
+        QTest::newRow("gps before another") << "bank.gps.bak" << false;
+    }
+
+    void kindFollowsTheExtension()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, model);
+        QCOMPARE(Document::kindFor(path) == Document::Kind::Model, model);
+    }
+
+    void loadTakesNameKindAndText()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("breaks.rpt"));
+        writeBytes(path, "a\r\nb\nc\rd\r\n");
+        Document document;
+        QSignalSpy kinds(&document, &Document::kindChanged);
+        QSignalSpy edits(&document, &Document::edited);
+        document.load(path);
+        QCOMPARE(document.fileName(), path);
+        QVERIFY(!document.isUntitled());
+        QVERIFY(!document.isModel());
+        QCOMPARE(kinds.count(), 1);
+        QCOMPARE(document.text(), QStringLiteral("a\nb\nc\nd\n"));
+        QVERIFY(!document.isModified());
+        QCOMPARE(edits.count(), 0);
+        document.save();
+        QCOMPARE(readBytes(path), QByteArray("a\r\nb\r\nc\r\nd\r\n"));
+    }
+
+    // Every byte but the line breaks survives a load and a save unchanged, NUL and 0x98 included.
+    void everyByteSurvivesLoadAndSave()
+    {
+        QByteArray bytes;
+        for (int b = 0; b < 256; ++b) {
+            if (b != '\r' && b != '\n')
+                bytes.append(char(b));
+        }
+        bytes.append("\r\nend");
+        const QString path = m_dir.filePath(QStringLiteral("bytes.rpt"));
+        writeBytes(path, bytes);
+        Document document;
+        document.load(path);
+        document.save();
+        QCOMPARE(readBytes(path), bytes);
+    }
+
+    // Non-breaking spaces are text, not layout: they are saved as they are.
+    void nonBreakingSpaceIsKept()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("nbsp.gps"));
+        Document document;
+        typeAtEnd(document, QStringLiteral("A") + QChar(0x00A0) + QStringLiteral("B"));
+        document.saveAs(path);
+        QCOMPARE(readBytes(path), QByteArray("A\xA0"
+                                             "B"));
+    }
+
+    void failedLoadKeepsTheText()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("missing.rpt"));
+        Document document;
+        typeAtEnd(document, QStringLiteral("kept"));
+        try {
+            document.load(path);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Cannot open file ") + path);
+        }
+        QCOMPARE(document.fileName(), path);
+        QVERIFY(!document.isModel());
+        QVERIFY(document.isUntitled());
+        QCOMPARE(document.text(), QStringLiteral("kept"));
+    }
+
+    // The modified state is the text's own: edits set it, a save, a load or an undo back to the saved
+    // text clears it, and each change is signalled once.
+    void modifiedStateFollowsTheText()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("m.gps"));
+        writeBytes(path, "x");
+        Document document;
+        QSignalSpy changes(&document, &Document::modificationChanged);
+        document.load(path);
+        typeAtEnd(document, QStringLiteral("1"));
+        QVERIFY(document.isModified());
+        document.textDocument()->undo();
+        QVERIFY(!document.isModified());
+        typeAtEnd(document, QStringLiteral("2"));
+        document.save();
+        QVERIFY(!document.isModified());
+        document.textDocument()->undo();
+        QVERIFY(document.isModified()); // the saved text had the "2"
+        QList<bool> seen;
+        for (const QList<QVariant> &args : std::as_const(changes))
+            seen << args.at(0).toBool();
+        QCOMPARE(seen, (QList<bool>{true, false, true, false, true}));
+    }
+
+    void failedSaveLeavesTheOldFileAndTheState_data()
+    {
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unencodable") << QStringLiteral("ab\ncd") + QChar(0x4E2D) << "keep.gps"
+                                     << "Строка 2, столбец 3: символ U+4E2D нельзя записать в кодировке "
+                                        "Windows-1251. Файл не сохранён";
+        QTest::newRow("a directory") << "text"
+                                     << "folder"
+                                     << "Cannot create file %1";
+    }
+
+    void failedSaveLeavesTheOldFileAndTheState()
+    {
+        QFETCH(QString, inserted);
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        QDir(m_dir.path()).mkpath(QStringLiteral("folder"));
+        const QString path = m_dir.filePath(target);
+        if (target.endsWith(QLatin1String(".gps")))
+            writeBytes(path, "old text\r\n");
+        Document document;
+        typeAtEnd(document, inserted);
+        try {
+            document.saveAs(path);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), message.arg(path));
+        }
+        QVERIFY(document.isModified());
+        if (target.endsWith(QLatin1String(".gps")))
+            QCOMPARE(readBytes(path), QByteArray("old text\r\n"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestDocument)
+#include "tst_document.moc"
