@@ -5,6 +5,7 @@
 #include "document.h"
 #include "editorhost.h"
 #include "errorguard.h"
+#include "experimentrun.h"
 #include "gpssrun.h"
 #include "helpviewer.h"
 #include "pathparts.h"
@@ -121,6 +122,8 @@ void TEditForm::createActions()
     a.Functions = make("Functions", QStringLiteral("&Мастер функций..."), {}, [this] { FunctionsClick(); });
     a.Start1 = make("Start1", QStringLiteral("&Старт"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                     [this] { Start1Click(); });
+    a.Experiment1 =
+        make("Experiment1", QStringLiteral("&Эксперимент..."), {}, [this] { Experiment1Click(); });
     a.Tile1 = make("Tile1", QStringLiteral("&Мозаика"), {}, [this] { Tile1Click(); });
     a.Cascade1 = make("Cascade1", QStringLiteral("&Каскад"), {}, [this] { Cascade1Click(); });
     a.Contents1 = make("Contents1", QStringLiteral("&Содержание"), {}, [this] { m_host->Contents1Click(); });
@@ -159,7 +162,7 @@ void TEditForm::createMenus()
     Edit1 = menu("Edit1", QStringLiteral("&Правка"),
                  {a.Undo1, nullptr, a.Cut1, a.Copy1, a.Paste1, a.SelAll, nullptr, a.Find1, a.Replace1});
     Objects = menu("Objects", QStringLiteral("Объе&кты"), {a.Functions});
-    Design1 = menu("Design1", QStringLiteral("&Моделирование"), {a.Start1});
+    Design1 = menu("Design1", QStringLiteral("&Моделирование"), {a.Start1, a.Experiment1});
     Window1 = menu("Window1", QStringLiteral("&Окно"), {a.Tile1, a.Cascade1});
     Help1 = menu("Help1", QStringLiteral("&?"), {a.Contents1, a.About1});
     PpMnu = menu("PpMnu", QString(),
@@ -215,6 +218,7 @@ void TEditForm::SetModelMode(bool isModel)
                                             : Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     Design1->setEnabled(isModel);
     m_actions.Start1->setEnabled(isModel);
+    m_actions.Experiment1->setEnabled(isModel);
     m_actions.PpDesign->setEnabled(isModel);
 }
 
@@ -430,6 +434,13 @@ void TEditForm::Start1Click()
     if (!m_document->isModel())
         return;
     StartRun(*this, m_host->gpssPath(), m_host->mainWindow());
+}
+
+void TEditForm::Experiment1Click()
+{
+    if (!m_document->isModel())
+        return;
+    StartExperiment(*this, m_host->gpssPath(), m_host->mainWindow());
 }
 
 void TEditForm::Tile1Click()

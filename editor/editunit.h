@@ -39,6 +39,7 @@ public:
         QAction *Replace1 = nullptr;
         QAction *Functions = nullptr;
         QAction *Start1 = nullptr;
+        QAction *Experiment1 = nullptr;
         QAction *Tile1 = nullptr;
         QAction *Cascade1 = nullptr;
         QAction *Contents1 = nullptr;
@@ -94,6 +95,7 @@ public:
     void Replace1Click();
     void FunctionsClick();
     void Start1Click();
+    void Experiment1Click();
     void Tile1Click();
     void Cascade1Click();
     void PpMnuHelpClick();
