@@ -14,6 +14,12 @@ fi
 "$top/scripts/setup.sh" --deps-only
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" >/dev/null
+# A benchmark may list the build targets it needs in bench/NAME/targets (the rest is not built).
+if [ -f "$here/$name/targets" ]; then
+  # shellcheck disable=SC2046
+  cmake --build "$build" --target $(cat "$here/$name/targets") >/dev/null
+else
+  cmake --build "$build" >/dev/null
+fi
 export ZELVAR_BUILD="$build" ZELVAR_TOP="$top"
 exec "$here/$name/run.sh"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Simulator benchmark: the M/M/1 model mm1.gps to 1,000,000 terminations with our gpsspc.exe, against
 # the same model in SimPy 3 and in a hand-written C++ event loop (plain_mm1.cpp). Each is timed as a
-# whole process, best of 3 wall-clock runs. Normally started by bench/run.sh, which builds in Release and
+# whole process, best of 3 wall-clock runs. Then chains.gps (10,000 transactions through ten
+# facilities with priorities, a user chain and a gate): its time per block entry against M/M/1's. Normally started by bench/run.sh, which builds in Release and
 # sets ZELVAR_BUILD and ZELVAR_TOP.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +25,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 g++ -O2 -std=c++20 -o "$work/plain_mm1" "$here/plain_mm1.cpp"
-cp "$here/mm1.gps" "$work/"
+cp "$here/mm1.gps" "$here/chains.gps" "$work/"
 
 # best_of_3 LOG COMMAND...: runs COMMAND three times in $work, output to LOG; prints the best wall time (s).
 best_of_3() {
@@ -49,18 +50,29 @@ if [ "$sim_done" -ne "$terminations" ]; then
   grep ERROR "$work/report.gps" >&2 || true
   exit 1
 fi
+sim_entries=$(sed -n 's/.*входов в блоки \([0-9]*\).*/\1/p' "$work/sim.log")
+chains_secs=$(best_of_3 "$work/chains.log" "$sim" @chains.gps)
+chains_entries=$(sed -n 's/.*входов в блоки \([0-9]*\).*/\1/p' "$work/chains.log")
+if [ -z "$sim_entries" ] || [ -z "$chains_entries" ] || grep -q ERROR "$work/report.gps"; then
+  echo "bench/simulator: a run did not finish cleanly:" >&2
+  cat "$work/sim.log" "$work/chains.log" >&2
+  exit 1
+fi
 plain_secs=$(best_of_3 "$work/plain.log" "$work/plain_mm1" "$terminations")
 simpy_secs=$(best_of_3 "$work/simpy.log" "$python" "$here/mm1_simpy.py" "$simpy_terminations")
 
 echo "M/M/1, mean interarrival 100, mean service 80; best of 3 wall-clock runs"
 printf '  gpsspc.exe   %8d terminations  %8.3f s  (utilisation %s)\n' "$terminations" "$sim_secs" "$sim_util"
 printf '  plain C++    %8d terminations  %8.3f s  (%s)\n' "$terminations" "$plain_secs" "$(cat "$work/plain.log")"
+printf '  chains.gps   %8d block entries %7.3f s\n' "$chains_entries" "$chains_secs"
 printf '  SimPy 3      %8d terminations  %8.3f s  (%s; rate scaled from this shorter run)\n' \
   "$simpy_terminations" "$simpy_secs" "$(cat "$work/simpy.log")"
 awk -v n="$terminations" -v t="$sim_secs" -v pn="$terminations" -v pt="$plain_secs" \
-    -v sn="$simpy_terminations" -v st="$simpy_secs" 'BEGIN {
+    -v sn="$simpy_terminations" -v st="$simpy_secs" -v se="$sim_entries" -v ce="$chains_entries" \
+    -v ct="$chains_secs" 'BEGIN {
   sim = n / t; plain = pn / pt; simpy = sn / st
   printf "figure sim_rate %d xact/s\n", sim
   printf "figure sim_vs_simpy %.2f x\n", sim / simpy
   printf "figure sim_vs_plain %.2f x\n", plain / sim
+  printf "figure sim_chains_vs_mm1 %.2f x\n", (ct / ce) / (t / se)
 }'

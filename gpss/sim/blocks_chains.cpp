@@ -96,7 +96,7 @@ void Engine::doUnlink(const Block &b, std::int32_t bi, Xact *x)
     while (w && wanted != 0) {
         Xact *following = b.back ? w->prev : w->next;
         if (!matching || parameter(w, parameterNumber) == against) {
-            chainRemove(u.chain, w);
+            unlink(u.chain, w);
             updateUserChain(u, -1);
             w->nextBlock = b.targetB;
             w->chain = -1;

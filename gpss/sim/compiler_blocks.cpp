@@ -147,7 +147,8 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
     case BlockType::Gate: {
         const std::optional<GateCondition> condition = gateConditionOf(st.condition);
         if (!condition) {
-            error(line, "GATE: неверное условие '" + quoteable(st.condition) + "' (U, NU, SE, SNE, SF, SNF, LS, LR)");
+            error(line, "GATE: неверное условие '" + quoteable(st.condition) +
+                            "' (U, NU, SE, SNE, SF, SNF, LS, LR)");
             break;
         }
         b.mode = static_cast<std::uint8_t>(*condition);

@@ -245,7 +245,8 @@ void Engine::scheduleCreation(std::int32_t block, bool first)
             throw RunError(0, "GENERATE: отрицательный интервал " + std::to_string(interval));
         Xact *x = pool_.allocate();
         x->number = ++xactNumbers_;
-        x->priority = static_cast<std::int32_t>(g.e.present() ? value(g.e, nullptr) : 0);
+        x->priority = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(g.e.present() ? value(g.e, nullptr) : 0, -1000000000, 1000000000));
         x->current = -1;
         x->nextBlock = block;
         ++g.generated;
@@ -403,8 +404,8 @@ void Engine::move(Xact *x)
         case BlockType::Priority: {
             const std::int64_t p = value(b.a, x);
             transit(x, bi);
+            cecRemove(x); // under its old priority: the chain keeps the ends of each priority
             x->priority = static_cast<std::int32_t>(std::clamp<std::int64_t>(p, -1000000000, 1000000000));
-            cecRemove(x);
             x->seq = ++cecSeq_;
             cecInsert(x);
             restart_ = true;

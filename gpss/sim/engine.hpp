@@ -179,7 +179,7 @@ private:
     std::vector<QueueMembership> memberships_;
     std::int32_t freeMembership_ = -1;
     std::vector<FecEntry> fec_;
-    ChainEnds cec_;
+    OrderedChain cec_;
     std::int64_t cecBlocked_ = 0;
     bool restart_ = false;
     std::array<RandomStream, kRandomStreams> streams_;

@@ -20,6 +20,21 @@ struct ChainEnds
     Xact *tail = nullptr;
 };
 
+// The first and last transaction of one priority on an ordered chain.
+struct PriorityClass
+{
+    std::int32_t priority = 0;
+    Xact *first = nullptr;
+    Xact *last = nullptr;
+};
+
+// A chain in priority order (the CEC, the delay chains), with the ends of each priority class, so
+// a transaction finds its place without walking the others.
+struct OrderedChain : ChainEnds
+{
+    std::vector<PriorityClass> classes; // by priority, highest first
+};
+
 // A block or definition operand: absent, a constant, or an SNA whose argument is resolved already
 // (an entity index, a parameter number or a stream number).
 struct Operand
@@ -155,7 +170,7 @@ struct Facility
     std::int64_t entries = 0;
     std::int64_t seizedAt = 0;
     std::int64_t busyTime = 0; // since RESET, without the current seizure
-    ChainEnds delay;
+    OrderedChain delay;
     std::int64_t delayCount = 0;
 };
 
@@ -184,7 +199,7 @@ struct Storage
     std::int64_t integral = 0;         // contents x time up to lastChange
     std::int64_t capacityIntegral = 0; // capacity x time up to lastChange: capacity may change
     std::int64_t lastChange = 0;
-    ChainEnds delay;
+    OrderedChain delay;
     std::int64_t delayCount = 0;
 };
 
@@ -284,10 +299,18 @@ struct Table
 template <typename T> struct Registry
 {
     std::vector<T> items;
+    // Numbers below kSmallNumbers (the numbered entities, often computed at run time as in
+    // "SEIZE P1") are looked up directly; the rest (names) through the map.
+    static constexpr std::int64_t kSmallNumbers = 10000;
+    std::vector<std::int32_t> bySmallNumber;
     std::unordered_map<std::int64_t, std::int32_t> byNumber;
 
     std::int32_t find(std::int64_t number) const
     {
+        if (number >= 0 && number < kSmallNumbers) {
+            const auto n = static_cast<std::size_t>(number);
+            return n < bySmallNumber.size() ? bySmallNumber[n] : -1;
+        }
         const auto it = byNumber.find(number);
         return it == byNumber.end() ? -1 : it->second;
     }
@@ -298,7 +321,14 @@ template <typename T> struct Registry
         item.name = name.empty() ? std::to_string(number) : name;
         items.push_back(std::move(item));
         const auto index = static_cast<std::int32_t>(items.size() - 1);
-        byNumber.emplace(number, index);
+        if (number >= 0 && number < kSmallNumbers) {
+            const auto n = static_cast<std::size_t>(number);
+            if (n >= bySmallNumber.size())
+                bySmallNumber.resize(n + 1, -1);
+            bySmallNumber[n] = index;
+        } else {
+            byNumber.emplace(number, index);
+        }
         return index;
     }
     std::int32_t findOrAdd(std::int64_t number, const std::string &name)

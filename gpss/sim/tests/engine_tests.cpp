@@ -160,7 +160,8 @@ void deterministicModels()
          " SAVEVALUE PASSED+,1\nDONE TERMINATE 1\n START 3\n",
          {"FACILITY|CLERK|3|0.000000|0.000000|1||0|0|0|0", "SAVEVALUE|PASSED|0|2", "NAME|LIMIT|2"}},
         {"LOGIC sets the switch that GATE LS waits for; I inverts, R resets",
-         " INITIAL LS$ON\n GENERATE ,,,3\n GATE LS SW\n GATE LR OFF,AWAY\n SAVEVALUE PASS+,1\nAWAY TERMINATE 1\n"
+         " INITIAL LS$ON\n GENERATE ,,,3\n GATE LS SW\n GATE LR OFF,AWAY\n SAVEVALUE PASS+,1\nAWAY TERMINATE "
+         "1\n"
          " GENERATE ,,20,1\n LOGIC S SW\n LOGIC I OFF\n LOGIC I OFF\n LOGIC R ON\n SAVEVALUE SEEN,LS$SW\n"
          " TERMINATE 1\n START 4\n",
          {"CLOCK|0|20|12|0|0|1000000", "SAVEVALUE|PASS|0|3", "SAVEVALUE|SEEN|0|1", "LOGIC|ON|0|0",
@@ -169,12 +170,14 @@ void deterministicModels()
          " GENERATE 10,,,5\n LINK WAIT,FIFO,GO\nGO ADVANCE 15\n UNLINK WAIT,GO,1\n TERMINATE 1\n START 5\n",
          {"CLOCK|0|85|5|0|0|1000000", "USERCHAIN|WAIT|0|0|0.588235|4|2|12.500000", "BLOCK|2||LINK|5|0|0"}},
         {"LINK in parameter order, UNLINK ALL",
-         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE ,,10,1\n"
+         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE "
+         ",,10,1\n"
          " UNLINK PO,OUT,ALL\n SAVEVALUE LEFT,CH$PO\n TERMINATE 1\n GENERATE 1,,,4\n ASSIGN 1,FN$K\n"
          " ASSIGN 2,V$NTH\n LINK PO,P1\nOUT SAVEVALUE ORD,V$V\n TERMINATE 1\n START 5\n",
          {"SAVEVALUE|ORD|0|2431", "SAVEVALUE|LEFT|0|0", "USERCHAIN|PO|0|0|3.000000|4|4|7.500000"}},
         {"LINK LIFO; UNLINK by parameter value, from the back, and its alternate exit",
-         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE ,,10,1\n"
+         "K FUNCTION V$NTH,L4\n1,3/2,1/3,2/4,1\nNTH VARIABLE XN1-1\nV VARIABLE X$ORD*10+P2\n GENERATE "
+         ",,10,1\n"
          " UNLINK LI,OUT,1,1,1\n UNLINK LI,OUT,1,BACK\n UNLINK LI,OUT,5,1,7,NONE\n TERMINATE 1\n"
          "NONE SAVEVALUE MISSED,1\n TERMINATE 1\n GENERATE 1,,,4\n ASSIGN 1,FN$K\n ASSIGN 2,V$NTH\n"
          " LINK LI,LIFO\nOUT SAVEVALUE ORD,V$V\n TERMINATE 1\n START 3\n",
@@ -329,33 +332,43 @@ void errorCounts()
 }
 
 // The releaser that takes the facility back leaves the woken transaction to go back to the head of
-// the delay chain: that must not walk the chain.
+// the delay chain, and transactions of many priorities go to the ends of their classes: neither may
+// walk the chain.
 void chainInsertion()
 {
     std::vector<gpss::Xact> xacts(10002);
-    gpss::ChainEnds chain;
+    gpss::OrderedChain chain;
     for (std::size_t i = 1; i <= 10000; ++i) {
         xacts[i].seq = i;
-        if (gpss::chainInsert(chain, &xacts[i]) > 1)
-            fail("append", "walked the chain");
+        xacts[i].priority = static_cast<std::int32_t>(i % 10);
+        if (gpss::chainInsert(chain, &xacts[i]) > 0)
+            fail("append to a class", "walked the chain");
     }
     xacts[0].seq = 0;
-    if (gpss::chainInsert(chain, &xacts[0]) > 1)
-        fail("back to the head", "walked the chain");
-    xacts[10001].seq = 5000; // equal seq, higher priority: goes before the whole priority-0 class
-    xacts[10001].priority = 1;
-    gpss::chainInsert(chain, &xacts[10001]);
+    xacts[0].priority = 5;
+    if (gpss::chainInsert(chain, &xacts[0]) > 0)
+        fail("back to the head of its class", "walked the chain");
+    xacts[10001].seq = 5000;
+    xacts[10001].priority = 3;
+    gpss::chainInsert(chain, &xacts[10001]); // in the middle of its class: found from either end
     std::vector<const gpss::Xact *> order;
     for (const gpss::Xact *x = chain.head; x; x = x->next)
         order.push_back(x);
-    bool sorted = order.size() == xacts.size() && order.front() == &xacts[10001] && order[1] == &xacts[0];
-    for (std::size_t i = 2; sorted && i < order.size(); ++i)
-        sorted = order[i - 1]->seq < order[i]->seq && order[i]->prev == order[i - 1];
-    if (!sorted || chain.tail != &xacts[10000])
+    bool sorted = order.size() == xacts.size() && order.front()->priority == 9 && chain.tail->priority == 0;
+    for (std::size_t i = 1; sorted && i < order.size(); ++i)
+        sorted = gpss::chainBefore(order[i - 1], order[i]) && order[i]->prev == order[i - 1];
+    if (!sorted)
         fail("chain order", "not in (priority, seq) order");
-    gpss::chainRemove(chain, &xacts[10001]);
-    if (chain.head != &xacts[0] || xacts[0].prev != nullptr)
-        fail("chain remove", "head not relinked");
+    for (gpss::Xact &x : xacts)
+        gpss::chainRemove(chain, &x);
+    if (chain.head || chain.tail || chain.classes.size() > 1)
+        fail("chain remove", "chain not empty after removing all");
+    xacts[1].priority = 7;
+    xacts[2].priority = 8;
+    gpss::chainInsert(chain, &xacts[1]);
+    gpss::chainInsert(chain, &xacts[2]);
+    if (chain.head != &xacts[2] || chain.tail != &xacts[1] || chain.classes.size() != 2)
+        fail("chain reused", "wrong order after emptying");
 }
 
 // One code page table: every defined byte maps to a character and back to itself.
