@@ -1,4 +1,6 @@
+#include "helpviewer.h"
 #include "mainunit.h"
+#include "qthelpbackend.h"
 #include "resources.h"
 #include "startup.h"
 
@@ -17,6 +19,10 @@ int main(int argc, char *argv[])
     if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+
+    // The help viewer outlives the windows that call it and goes before the application object.
+    Help::QtHelpBackend helpViewer;
+    Help::setBackend(&helpViewer);
 
     TMainForm mainForm;
     mainForm.show();

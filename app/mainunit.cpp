@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "editunit.h"
 #include "errorguard.h"
+#include "helpgrid.h"
 #include "helpviewer.h"
 #include "resources.h"
 #include "settingsstore.h"
@@ -118,6 +119,7 @@ void TMainForm::FormCreate()
     fitFrameTo(m_startFrame);
     FUntitled = true;
     setStatusText(1, QString());
+    FillHelpGrid(*m_hlpGrid);
 }
 
 void TMainForm::readConfiguration()

@@ -27,7 +27,6 @@ public:
     TEditForm *activeEditor() const;
     QMdiArea *mdiArea() const { return m_mdi; }
     QString statusText(int panel) const;
-    QTableWidget *HlpGrid() const { return m_hlpGrid; }
     QList<QMenu *> shownMenus() const;
 
     // EditorHost
@@ -44,6 +43,7 @@ public:
     TEditForm *createOwnedEditor(TEditForm *owner) override;
     QString gpssPath() const override { return GpssPath; }
     QWidget *mainWindow() override { return this; }
+    QTableWidget *HlpGrid() const override { return m_hlpGrid; }
 
 protected:
     bool event(QEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTableWidget;
 class QWidget;
 class TEditForm;
 
@@ -34,4 +35,7 @@ public:
     // The GPSS directory, empty when none is configured.
     virtual QString gpssPath() const = 0;
     virtual QWidget *mainWindow() = 0;
+
+    // The keyword table of keyword help.
+    virtual QTableWidget *HlpGrid() const = 0;
 };

@@ -7,7 +7,7 @@
 #include "errorguard.h"
 #include "experimentrun.h"
 #include "gpssrun.h"
-#include "helpviewer.h"
+#include "helpgrid.h"
 #include "pathparts.h"
 #include "richedit.h"
 #include "textfile.h"
@@ -47,6 +47,8 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
     resize(478, 291);
     setFocusProxy(m_edit);
     m_edit->setDocument(m_document->textDocument());
+    // A document set from outside keeps its own default font; the text is shown in the control's.
+    m_document->textDocument()->setDefaultFont(m_edit->font());
 
     createActions();
     createMenus();
@@ -460,7 +462,11 @@ void TEditForm::FunctionsClick() {}
 
 void TEditForm::PpMnuHelpClick()
 {
-    Help::showFinder(m_host->mainWindow());
+    int line = 0;
+    int column = 0;
+    CaretLineCol(line, column);
+    const QString text = m_edit->document()->findBlockByNumber(line - 1).text();
+    ShowKeywordHelp(*m_host->HlpGrid(), text, column, m_host->mainWindow());
 }
 
 QString TEditForm::modelText() const

@@ -3,7 +3,7 @@
 namespace Help {
 namespace {
 
-// Until the help viewer window exists the built-in backend shows nothing.
+// Until the program installs its viewer, help shows nothing.
 class SilentBackend final : public Backend
 {
 public:
@@ -34,6 +34,11 @@ QString helpFile()
 void setBackend(Backend *backend)
 {
     current = backend ? backend : &silentBackend;
+}
+void releaseBackend(Backend *backend)
+{
+    if (current == backend)
+        current = &silentBackend;
 }
 
 void showContext(QWidget *caller, int context)

@@ -29,8 +29,10 @@ public:
 void setHelpFile(const QString &path);
 QString helpFile();
 
-// Installs a backend (not owned); nullptr brings back the built-in one.
+// Installs a backend (not owned); nullptr brings back the built-in one, which shows nothing.
 void setBackend(Backend *backend);
+// Brings back the built-in backend if backend is the one installed (a backend that goes away).
+void releaseBackend(Backend *backend);
 
 void showContext(QWidget *caller, int context);
 void showFinder(QWidget *caller);

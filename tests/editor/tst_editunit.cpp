@@ -36,8 +36,8 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 // The page count a PDF's page tree declares; -1 when there is none.
 int pdfPageCount(const QByteArray &pdf)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("/Type /Pages[^>]*/Count (\\d+)"))
-                                          .match(QString::fromLatin1(pdf));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/Type /Pages[^>]*/Count (\\d+)")).match(QString::fromLatin1(pdf));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -71,6 +71,15 @@ private slots:
         QVERIFY(editor->actions().PpDesign->isEnabled());
         QCOMPARE(host.panels[0], QStringLiteral(" 1: 1"));
         QCOMPARE(host.panels[1], QString());
+    }
+
+    // The text is shown in the control's fixed-pitch font, not the application's.
+    void textIsShownInTheControlsFont()
+    {
+        FakeHost host;
+        TEditForm *editor = host.create();
+        QCOMPARE(editor->REdit()->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(editor->REdit()->document()->defaultFont(), editor->REdit()->font());
     }
 
     void windowCreatedWhileTitledHasNoNameYet()

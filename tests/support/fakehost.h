@@ -2,11 +2,13 @@
 
 #include "editorhost.h"
 #include "editunit.h"
+#include "helpgrid.h"
 
 #include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStringList>
+#include <QTableWidget>
 
 // A main window stand-in for editor tests: an MDI area and the status panels, with a record of the
 // main window's commands that the editor forwards.
@@ -17,6 +19,7 @@ public:
     {
         area.resize(800, 600);
         area.show();
+        FillHelpGrid(grid);
     }
     // Windows go without being asked, as when the main window has agreed to close.
     ~FakeHost() override { qDeleteAll(area.subWindowList()); }
@@ -49,10 +52,12 @@ public:
     }
     QString gpssPath() const override { return gpss; }
     QWidget *mainWindow() override { return &area; }
+    QTableWidget *HlpGrid() const override { return &grid; }
 
     QMdiArea area;
     bool untitled = true;
     QString panels[3];
     QStringList calls;
     QString gpss;
+    mutable QTableWidget grid{kHelpGridRows, 2};
 };

@@ -1,0 +1,116 @@
+#include "helpwindow.h"
+
+#include "helpbrowser.h"
+
+#include <QHBoxLayout>
+#include <QHelpContentModel>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTitle = QStringLiteral("Справка Zelvar");
+}
+
+HelpWindow::HelpWindow(QHelpEngine *engine, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_engine(engine), m_browser(new HelpBrowser(engine))
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(kTitle);
+    resize(900, 620);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *splitter = new QSplitter(this);
+    layout->addWidget(splitter);
+
+    if (m_engine) {
+        m_tabs = new QTabWidget(splitter);
+        m_tabs->setObjectName(QStringLiteral("HelpTabs"));
+
+        QHelpContentWidget *contents = m_engine->contentWidget();
+        m_tabs->addTab(contents, QStringLiteral("Содержание"));
+        connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showTopic);
+        // The contents are read in the background; the book opens at its groups once they are there.
+        connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
+                [contents] { contents->expandToDepth(0); });
+        if (m_engine->contentModel()->rowCount() > 0)
+            contents->expandToDepth(0);
+
+        auto *indexPage = new QWidget;
+        auto *indexLayout = new QVBoxLayout(indexPage);
+        auto *indexFilter = new QLineEdit(indexPage);
+        indexFilter->setObjectName(QStringLiteral("HelpIndexFilter"));
+        indexFilter->setPlaceholderText(QStringLiteral("Введите слово"));
+        QHelpIndexWidget *index = m_engine->indexWidget();
+        indexLayout->addWidget(indexFilter);
+        indexLayout->addWidget(index);
+        m_tabs->addTab(indexPage, QStringLiteral("Указатель"));
+        connect(indexFilter, &QLineEdit::textChanged, this,
+                [this](const QString &text) { m_engine->indexWidget()->filterIndices(text); });
+        connect(indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+        connect(index, &QHelpIndexWidget::documentActivated, this,
+                [this](const QHelpLink &link, const QString &) { showTopic(link.url); });
+
+        auto *searchPage = new QWidget;
+        auto *searchLayout = new QVBoxLayout(searchPage);
+        QHelpSearchEngine *search = m_engine->searchEngine();
+        searchLayout->addWidget(search->queryWidget());
+        searchLayout->addWidget(search->resultWidget(), 1);
+        m_tabs->addTab(searchPage, QStringLiteral("Поиск"));
+        connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this,
+                [search] { search->search(search->queryWidget()->searchInput()); });
+        connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this,
+                &HelpWindow::showTopic);
+        // The engine was set up before its search engine existed, so nothing has asked for the
+        // full-text index yet; it is built in the background (again only when the file changed).
+        search->scheduleIndexDocumentation();
+    }
+    splitter->addWidget(m_browser);
+    splitter->setStretchFactor(splitter->indexOf(m_browser), 1);
+    splitter->setSizes({260, 640});
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = m_browser->documentTitle();
+        setWindowTitle(title.isEmpty() ? kTitle : title + QStringLiteral(" — ") + kTitle);
+    });
+}
+
+void HelpWindow::bringUp()
+{
+    show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::showTopic(const QUrl &url)
+{
+    m_browser->setSource(url);
+    bringUp();
+}
+
+void HelpWindow::showFinder(const QUrl &home)
+{
+    if (m_tabs)
+        m_tabs->setCurrentIndex(0);
+    if (!home.isEmpty())
+        m_browser->setSource(home);
+    bringUp();
+    if (m_tabs)
+        m_tabs->currentWidget()->setFocus();
+}
+
+void HelpWindow::showMessage(const QString &text)
+{
+    m_browser->showMessage(QStringLiteral("Справка недоступна"), text);
+    setWindowTitle(QStringLiteral("Справка недоступна — ") + kTitle);
+    bringUp();
+}
