@@ -175,6 +175,7 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
         break;
     }
     case BlockType::Count:
+    case BlockType::Select:
         compileCount(st, b);
         break;
     case BlockType::Loop:
@@ -350,15 +351,20 @@ void Compiler::compileCount(const Statement &st, Block &b)
     const std::vector<std::string> &ops = st.operands;
     auto op = [&](std::size_t k) -> std::string { return k < ops.size() ? ops[k] : std::string(); };
     const int line = st.line;
-    if (const std::optional<GateCondition> condition = gateConditionOf(st.condition)) {
+    const bool select = b.type == BlockType::Select;
+    const std::string block = select ? "SELECT" : "COUNT";
+    if (select && (st.condition == "MIN" || st.condition == "MAX")) {
+        b.selectExtreme = st.condition == "MIN" ? -1 : 1;
+    } else if (const std::optional<GateCondition> condition = gateConditionOf(st.condition)) {
         b.mode = static_cast<std::uint8_t>(*condition);
         b.countsRelation = false;
     } else if (const std::optional<Relation> relation = relationOf(st.condition)) {
         b.mode = static_cast<std::uint8_t>(*relation);
         b.countsRelation = true;
     } else {
-        error(line, "COUNT: неверное условие '" + quoteable(st.condition) +
-                        "' (U, NU, SE, SNE, SF, SNF, LS, LR или L, LE, E, NE, G, GE)");
+        error(line, block + ": неверное условие '" + quoteable(st.condition) +
+                        "' (U, NU, SE, SNE, SF, SNF, LS, LR или L, LE, E, NE, G, GE" +
+                        (select ? ", MIN, MAX)" : ")"));
         return;
     }
     if (!parameterOperand(op(0), line, b.a) ||
@@ -366,17 +372,24 @@ void Compiler::compileCount(const Statement &st, Block &b)
         !requireOperand(op(2), line, "не указан верхний номер (операнд C)") ||
         !blockValue(op(1), line, b.b) || !blockValue(op(2), line, b.c))
         return;
-    if (!b.countsRelation)
+    if (select && !op(5).empty() && !target(op(5), line, b.targetF, b.targetF))
         return;
-    if (!requireOperand(op(3), line, "не указано значение для сравнения (операнд D)") ||
-        !blockValue(op(3), line, b.d) ||
-        !requireOperand(op(4), line, "не указан вид объектов (операнд E, например Q или F)"))
+    if (!b.countsRelation && b.selectExtreme == 0)
+        return;
+    if (b.selectExtreme == 0 &&
+        (!requireOperand(op(3), line, "не указано значение для сравнения (операнд D)") ||
+         !blockValue(op(3), line, b.d)))
+        return;
+    if (!requireOperand(op(4), line, "не указан вид объектов (операнд E, например Q или F)"))
         return;
     const std::optional<SnaWord> family = parseSnaWord(op(4) + "1");
     const EntityClass cls = family ? entityClassOf(family->family) : EntityClass::None;
-    if (!family || (cls != EntityClass::Queue && cls != EntityClass::Facility &&
-                    cls != EntityClass::Storage && cls != EntityClass::Savevalue)) {
-        error(line, "COUNT: операнд E должен называть атрибут очереди, прибора, хранилища или X, а не '" +
+    if (!family ||
+        (cls != EntityClass::Queue && cls != EntityClass::Facility && cls != EntityClass::Storage &&
+         cls != EntityClass::Savevalue && cls != EntityClass::Logic && cls != EntityClass::UserChain)) {
+        error(line, block +
+                        ": операнд E должен называть атрибут очереди, прибора, хранилища, ключа, списка или "
+                        "X, а не '" +
                         quoteable(op(4)) + "'");
         return;
     }

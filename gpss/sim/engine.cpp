@@ -563,6 +563,10 @@ void Engine::move(Xact *x)
             transit(x, bi);
             doUnlink(b, bi, x);
             break;
+        case BlockType::Select:
+            transit(x, bi);
+            doSelect(b, bi, x);
+            break;
         case BlockType::OffEnd:
             throw RunError(0, "транзакция " + std::to_string(x->number) +
                                   " вышла за последний блок модели (нужен TERMINATE или TRANSFER)");

@@ -160,6 +160,10 @@ private:
     void doTabulate(std::int32_t t, const Block &b, Xact *x);
     void doSavevalue(const Block &b, Xact *x);
     void doCount(const Block &b, Xact *x);
+    void doSelect(const Block &b, std::int32_t index, Xact *x);
+    std::int64_t entityAttribute(Family f, std::int64_t n, Xact *x);
+    bool entityCondition(GateCondition c, std::int64_t n);
+    void entityRange(const Block &b, Xact *x, std::int64_t &low, std::int64_t &high, const char *block);
     bool doTransfer(const Block &b, std::int32_t index, Xact *x); // false when refused
     void updateStorage(Storage &s, std::int64_t delta);
     // User chains and logic switches.

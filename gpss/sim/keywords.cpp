@@ -38,6 +38,7 @@ constexpr Keyword kKeywords[] = {
     {"LOGIC", KeywordKind::Block, BlockType::Logic, 1},
     {"LINK", KeywordKind::Block, BlockType::Link, 3},
     {"UNLINK", KeywordKind::Block, BlockType::Unlink, 6},
+    {"SELECT", KeywordKind::Block, BlockType::Select, 6},
 };
 
 } // namespace

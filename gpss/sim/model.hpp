@@ -85,6 +85,7 @@ enum class BlockType : std::uint8_t
     Logic,
     Link,
     Unlink,
+    Select,
     OffEnd // sentinel after the last block: a transaction reaching it is a run error
 };
 const char *blockTypeName(BlockType type);
@@ -142,10 +143,11 @@ enum class UpdateMode : std::uint8_t
 struct Block
 {
     BlockType type{};
-    std::uint8_t mode = 0;       // Relation, GateCondition, TransferMode or UpdateMode
-    bool countsRelation = false; // COUNT: mode is a Relation (else a GateCondition)
-    bool fnModifier = false;     // GENERATE, ADVANCE: B multiplies A by a function value
-    Family countFamily{};        // COUNT with a relation: the attribute compared
+    std::uint8_t mode = 0;         // Relation, GateCondition, TransferMode or UpdateMode
+    bool countsRelation = false;   // COUNT, SELECT: mode is a Relation (else a GateCondition)
+    std::int8_t selectExtreme = 0; // SELECT MIN (-1) or MAX (1)
+    bool fnModifier = false;       // GENERATE, ADVANCE: B multiplies A by a function value
+    Family countFamily{};          // COUNT with a relation: the attribute compared
     int line = 0;
     std::int32_t targetB = -1; // block indices of the destinations
     std::int32_t targetC = -1;

@@ -13,7 +13,7 @@ namespace {
 
 bool takesCondition(const std::string &op)
 {
-    return op == "TEST" || op == "GATE" || op == "COUNT" || op == "LOGIC";
+    return op == "TEST" || op == "GATE" || op == "COUNT" || op == "LOGIC" || op == "SELECT";
 }
 bool takesNoOperands(const std::string &op)
 {
@@ -172,8 +172,10 @@ private:
                 const bool blameSecond = tokens.size() > 1 && startsWithLetter(tokens[1].text) &&
                                          ((tokens[0].column == 0 && !hadLineNumber) || tokens.size() > 2);
                 const std::string_view word = blameSecond ? tokens[1].text : tokens[0].text;
-                error(lineNo, "неизвестная операция '" + quoteable(word) + "'" +
-                                  (hasNonAscii(word) ? " (в слове есть не латинские буквы)" : ""));
+                std::string message = "неизвестная операция '";
+                message += quoteable(word);
+                message += hasNonAscii(word) ? "' (в слове есть не латинские буквы)" : "'";
+                error(lineNo, std::move(message));
                 return false;
             }
             st.label = first;
@@ -280,12 +282,17 @@ bool isValidName(const std::string &word)
 
 std::string invalidNameReason(const std::string &word)
 {
+    // Built up by appending: GCC 12 warns falsely on "'" + std::string&& here.
+    std::string reason(1, '\'');
+    reason += quoteable(word);
     if (hasNonAscii(word)) {
-        return "'" + quoteable(word) +
-               "': в именах допускаются только латинские буквы A-Z, цифры и '_' (русские буквы нельзя)";
+        reason += "': в именах допускаются только латинские буквы A-Z, цифры и '_' (русские буквы нельзя)";
+        return reason;
     }
-    return "'" + quoteable(word) + "': имя начинается с буквы, состоит из букв, цифр и '_', не длиннее " +
-           std::to_string(kMaxNameLength) + " знаков";
+    reason += "': имя начинается с буквы, состоит из букв, цифр и '_', не длиннее ";
+    reason += std::to_string(kMaxNameLength);
+    reason += " знаков";
+    return reason;
 }
 
 ParsedSource parseStatements(const std::vector<std::string> &lines)

@@ -182,6 +182,19 @@ void deterministicModels()
          "NONE SAVEVALUE MISSED,1\n TERMINATE 1\n GENERATE 1,,,4\n ASSIGN 1,FN$K\n ASSIGN 2,V$NTH\n"
          " LINK LI,LIFO\nOUT SAVEVALUE ORD,V$V\n TERMINATE 1\n START 3\n",
          {"SAVEVALUE|ORD|0|41", "SAVEVALUE|MISSED|0|1", "USERCHAIN|LI|2|0|3.000000|4|4|7.500000"}},
+        {"SELECT MIN spreads arrivals over the shortest queues, first of equals",
+         " GENERATE ,,,4\n SELECT MIN 1,1,3,,Q\n QUEUE P1\n ADVANCE 100\n DEPART P1\n TERMINATE 1\n START "
+         "4\n",
+         {"QUEUE|1|2|0|2|0|2.000000|100.000000|100.000000|0",
+          "QUEUE|2|1|0|1|0|1.000000|100.000000|100.000000|0",
+          "QUEUE|3|1|0|1|0|1.000000|100.000000|100.000000|0"}},
+        {"SELECT by condition, by relation, MAX, and the alternate exit",
+         " INITIAL X3,7/X4,9\n GENERATE ,,,1\n SEIZE 1\n SEIZE 2\n SELECT NU 1,1,3\n SAVEVALUE FREE,P1\n"
+         " SELECT E 2,1,5,7,X,NONE\n SAVEVALUE SEVEN,P2\n SELECT MAX 3,1,5,,X\n SAVEVALUE BIG,P3\n"
+         " SELECT G 4,1,5,100,X,NONE\n SAVEVALUE NEVER,1\nNONE SAVEVALUE MISSED,1\n RELEASE 1\n RELEASE 2\n"
+         " TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|FREE|0|3", "SAVEVALUE|SEVEN|0|3", "SAVEVALUE|BIG|0|4", "SAVEVALUE|MISSED|0|1",
+          "BLOCK|11||SAVEVALUE|0|0|0", "SAVEVALUE|NEVER|0|0"}},
         {"line numbers, labels before operations, comments",
          "10 GENERATE 10,,,2 ; first\n20 DONE TERMINATE 1 leave\n* comment line\n\n30 START 2\n",
          {"NAME|DONE|2", "BLOCK|2|DONE|TERMINATE|2|0|0"}},
@@ -291,6 +304,8 @@ void errors()
          "не указан порядок в списке"},
         {"LOGIC with a wrong mode", " GENERATE 1\n LOGIC X SW\n TERMINATE 1\n START 1\n", 1, 2,
          "LOGIC: неверный режим 'X'"},
+        {"SELECT with a wrong mode", " GENERATE 1\n SELECT XX 1,1,3\n TERMINATE 1\n START 1\n", 1, 2,
+         "SELECT: неверное условие 'XX'"},
         {"endless loop at one time", " GENERATE ,,,1\nL ASSIGN 1+,1\n TRANSFER ,L\n START 1\n", 2, 2,
          "бесконечный цикл"},
     };

@@ -27,6 +27,8 @@ int main(int argc, char **argv)
             options.models = argv[i + 1];
         else if (key == "--fixtures")
             options.fixtures = argv[i + 1];
+        else if (key == "--examples")
+            options.examples = argv[i + 1];
     }
     const auto group = argc > 1 ? groups.find(argv[1]) : groups.end();
     if (group == groups.end()) {

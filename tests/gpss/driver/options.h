@@ -9,4 +9,5 @@ struct Options
     std::filesystem::path reporter;  // gpssrept.exe
     std::filesystem::path models;    // tests/gpss/models
     std::filesystem::path fixtures;  // tests/gpss/fixtures
+    std::filesystem::path examples;  // gpss/examples, the models shipped with the workbench
 };

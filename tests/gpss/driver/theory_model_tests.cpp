@@ -49,6 +49,23 @@ void checkQueue(Checker &c, const ResultsFile &r, const std::string &queue, doub
 int queueingTheoryTests(const Options &options, Checker &c)
 {
     {
+        // The shipped example priority_queue.gps: non-preemptive priorities through a user chain in
+        // parameter order. Theory (see the model's comment): waits 60 (urgent) and 150 (ordinary); the
+        // 24-point exponential serves 79.6 on average, which gives 59.5 and 148.7. In arrival order
+        // both would wait 120.
+        Sandbox box;
+        std::filesystem::copy_file(options.examples / "priority_queue.gps", box.path("priority_queue.gps"));
+        const ModelRun run = runModelIn(box, options, "priority_queue.gps", c);
+        checkQueue(c, run.results, "1", 0.0025 * 59.5, 0.02, 59.5, 3);
+        checkQueue(c, run.results, "2", 0.005 * 148.7, 0.06, 148.7, 8);
+        const ResultRecord *f = run.results.find("FACILITY", "MACH");
+        if (c.check(f != nullptr, "MACH present"))
+            c.near(f->num(FacUtil), 0.6, 0.01, "UTIL. = 0.2 + 0.4");
+        const ResultRecord *u = run.results.find("USERCHAIN", "LINE");
+        if (c.check(u != nullptr, "user chain LINE present"))
+            c.near(u->num(4), 0.0025 * 59.5 + 0.005 * 148.7, 0.08, "AVE.CONT of the line = both queues");
+    }
+    {
         // M/M/1, rho = 100/200: sd at 1000000 customers: UTIL. 0.0006, zero share 0.0008, AVE.CONT. 0.0036,
         // AVE.TIME 0.72; discretisation moves rho to 0.4988 and the queue by about 1 %.
         const ModelRun run = runModel(options, "mm1.gps", c);
