@@ -1,8 +1,10 @@
 #include "editunit.h"
 
 #include "apperror.h"
+#include "apptitle.h"
 #include "dialogs.h"
 #include "document.h"
+#include "documentreplace.h"
 #include "editorhost.h"
 #include "errorguard.h"
 #include "experimentrun.h"
@@ -10,7 +12,9 @@
 #include "helpgrid.h"
 #include "pathparts.h"
 #include "richedit.h"
+#include "searchdialogs.h"
 #include "textfile.h"
+#include "textsearch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -454,9 +458,138 @@ void TEditForm::Cascade1Click()
     m_host->cascadeChildren();
 }
 
-void TEditForm::Find1Click() {}
+void TEditForm::Find1Click()
+{
+    if (!FindDlg) {
+        FindDlg = new FindDialog(this);
+        connect(FindDlg, &SearchDialog::findNext, this, guarded([this] { FindDlgFind(); }));
+    }
+    showSearchDialog(FindDlg);
+}
 
-void TEditForm::Replace1Click() {}
+void TEditForm::Replace1Click()
+{
+    if (!ReplaceDlg) {
+        ReplaceDlg = new ReplaceDialog(this);
+        connect(ReplaceDlg, &SearchDialog::findNext, this, guarded([this] { ReplaceDlgFind(); }));
+        connect(ReplaceDlg, &ReplaceDialog::replace, this, guarded([this] { ReplaceDlgReplace(); }));
+    }
+    showSearchDialog(ReplaceDlg);
+}
+
+// Both commands start from the selection: it is what to find, and where.
+void TEditForm::showSearchDialog(SearchDialog *dialog)
+{
+    if (m_document->textDocument()->isEmpty()) {
+        Dialogs::provider().message(this, {QMessageBox::NoIcon, appTitle(),
+                                           QStringLiteral("Документ не содержит текста!"), QMessageBox::Ok});
+        return;
+    }
+    const QTextCursor cursor = m_edit->textCursor();
+    FSearchText = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    FSearchPos = editorPosition(cursor.selectionStart());
+    // An open dialog goes on showing its own text, and that is what its next Find Next looks for.
+    if (!dialog->isVisible())
+        dialog->setFindText(FSearchText);
+    dialog->present();
+}
+
+int TEditForm::editorPosition(int documentPosition) const
+{
+    return documentPosition + m_document->textDocument()->findBlock(documentPosition).blockNumber();
+}
+
+void TEditForm::FindDlgFind()
+{
+    if (FindDlg->findText() != FSearchText)
+        FSearchText = FindDlg->findText();
+    SearchNext(FindDlg);
+}
+
+void TEditForm::ReplaceDlgFind()
+{
+    if (ReplaceDlg->findText() != FSearchText)
+        FSearchText = ReplaceDlg->findText();
+    SearchNext(ReplaceDlg);
+}
+
+void TEditForm::SearchNext(SearchDialog *dialog)
+{
+    const QString text = m_document->text();
+    const qsizetype match =
+        TextSearch::findIndex(text, FSearchText, TextSearch::indexOf(text, FSearchPos), dialog->options());
+    if (match < 0) {
+        searchEnded(dialog);
+        return;
+    }
+    if (!FReplaceOne)
+        m_host->mainWindow()->activateWindow();
+    QTextCursor cursor(m_document->textDocument());
+    cursor.setPosition(int(match));
+    cursor.setPosition(int(match + FSearchText.size()), QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(cursor);
+    FSearchPos = int(TextSearch::editorPosition(text, match) + TextSearch::editorLength(FSearchText));
+    FReplaceOne = false;
+}
+
+void TEditForm::searchEnded(SearchDialog *dialog)
+{
+    if (Dialogs::confirm(dialog, QStringLiteral("Просмотр текста закончен.\rНачать поиск с начала?"),
+                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        FSearchPos = 0;
+    FSearchEnded = true;
+    FReplaceOne = false;
+}
+
+void TEditForm::ReplaceDlgReplace()
+{
+    const QString replacement = ReplaceDlg->replaceText();
+    if (ReplaceDlg->isReplaceAll()) {
+        FSearchEnded = false;
+        ReplaceAll();
+        FSearchEnded = false;
+        return;
+    }
+    FReplaceOne = true;
+    FSearchEnded = false;
+    ReplaceDlgFind();
+    if (FSearchEnded)
+        return;
+    // The match is selected; replacing it is one step for Undo.
+    QTextCursor cursor = m_edit->textCursor();
+    const int start = editorPosition(cursor.selectionStart());
+    cursor.beginEditBlock();
+    cursor.insertText(replacement);
+    cursor.endEditBlock();
+    m_edit->setTextCursor(cursor);
+    FSearchPos = int(start + TextSearch::editorLength(replacement));
+}
+
+// Every match from FSearchPos to the end, each replaced and never searched again, then the question
+// at the end of the text. The matches are found in one pass over the text and replaced in one edit:
+// one step for Undo and one repaint, however many there are.
+void TEditForm::ReplaceAll()
+{
+    if (ReplaceDlg->findText() != FSearchText)
+        FSearchText = ReplaceDlg->findText();
+    const QString replacement = ReplaceDlg->replaceText();
+    const QString text = m_document->text();
+    const TextSearch::ReplaceAllPlan plan =
+        TextSearch::planReplaceAll(text, FSearchText, replacement, FSearchPos, ReplaceDlg->options());
+    if (!plan.matches.isEmpty()) {
+        m_host->mainWindow()->activateWindow();
+        replaceInDocument(m_document->textDocument(), plan.matches, FSearchText.size(), replacement);
+        // The caret stands after the last replacement, as if each had been typed over its match.
+        const qsizetype last =
+            plan.matches.constLast() + (plan.matches.size() - 1) * (replacement.size() - FSearchText.size());
+        QTextCursor cursor(m_document->textDocument());
+        cursor.setPosition(int(last + replacement.size()));
+        m_edit->setTextCursor(cursor);
+        FSearchPos = int(plan.endPosition);
+        FReplaceOne = false;
+    }
+    searchEnded(ReplaceDlg);
+}
 
 void TEditForm::FunctionsClick() {}
 

@@ -8,10 +8,13 @@
 
 class Document;
 class EditorHost;
+class FindDialog;
 class QAction;
 class QMdiSubWindow;
 class QMenu;
+class ReplaceDialog;
 class RichEdit;
+class SearchDialog;
 
 // A document window: one GPSS model (editable, can be run) or one report (read-only). The window
 // shows its Document and carries out the commands of its menus.
@@ -100,6 +103,10 @@ public:
     void Cascade1Click();
     void PpMnuHelpClick();
 
+    // The window's Find and Replace dialogs, made at their first use.
+    FindDialog *findDialog() const { return FindDlg; }
+    ReplaceDialog *replaceDialog() const { return ReplaceDlg; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -116,6 +123,14 @@ private:
     void editShortcut(int standardKey);
     void showPopup(const QPoint &position);
     void FormClose();
+    void showSearchDialog(SearchDialog *dialog);
+    void FindDlgFind();
+    void ReplaceDlgFind();
+    void ReplaceDlgReplace();
+    void SearchNext(SearchDialog *dialog);
+    void searchEnded(SearchDialog *dialog);
+    void ReplaceAll();
+    int editorPosition(int documentPosition) const;
 
     // RunTarget
     QString documentName() const override { return fileName(); }
@@ -131,6 +146,15 @@ private:
     // The Save dialog's memory: the file name chosen last in this window.
     QString m_lastSaveName = QStringLiteral("noname");
     QList<QPointer<QMdiSubWindow>> m_owned;
+
+    // Find and replace: what to find ('\n' between lines) and where the next search begins, a line
+    // break counting two; both dialogs share them.
+    QString FSearchText;
+    int FSearchPos = 0;
+    bool FSearchEnded = false; // the last search reached the end of the text
+    bool FReplaceOne = false;  // a single Replace is running its search
+    FindDialog *FindDlg = nullptr;
+    ReplaceDialog *ReplaceDlg = nullptr;
 
     QMenu *File1 = nullptr;
     QMenu *Edit1 = nullptr;
