@@ -11,6 +11,7 @@
 #include "errorguard.h"
 #include "errorlines.h"
 #include "errornavigation.h"
+#include "experimentrun.h"
 #include "funcunit.h"
 #include "gpssrun.h"
 #include "helpgrid.h"
@@ -147,6 +148,8 @@ void TEditForm::createActions()
     a.Charts1->setEnabled(false);
     a.Start1 = make("Start1", QStringLiteral("&Старт"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                     [this] { Start1Click(); });
+    a.Experiment1 =
+        make("Experiment1", QStringLiteral("&Эксперимент..."), {}, [this] { Experiment1Click(); });
     a.Tile1 = make("Tile1", QStringLiteral("&Мозаика"), {}, [this] { Tile1Click(); });
     a.Cascade1 = make("Cascade1", QStringLiteral("&Каскад"), {}, [this] { Cascade1Click(); });
     a.Contents1 = make("Contents1", QStringLiteral("&Содержание"), {}, [this] { m_host->Contents1Click(); });
@@ -186,7 +189,7 @@ void TEditForm::createMenus()
                  {a.Undo1, nullptr, a.Cut1, a.Copy1, a.Paste1, a.SelAll, nullptr, a.Find1, a.Replace1});
     Objects = menu("Objects", QStringLiteral("Объе&кты"),
                    {a.Functions, nullptr, a.Highlight1, nullptr, a.NextError1, a.Charts1});
-    Design1 = menu("Design1", QStringLiteral("&Моделирование"), {a.Start1});
+    Design1 = menu("Design1", QStringLiteral("&Моделирование"), {a.Start1, a.Experiment1});
     Window1 = menu("Window1", QStringLiteral("&Окно"), {a.Tile1, a.Cascade1});
     Help1 = menu("Help1", QStringLiteral("&?"), {a.Contents1, a.About1});
     PpMnu = menu("PpMnu", QString(),
@@ -244,6 +247,7 @@ void TEditForm::SetModelMode(bool isModel)
     m_actions.NextError1->setEnabled(!isModel);
     m_actions.Charts1->setEnabled(!isModel);
     m_actions.Start1->setEnabled(isModel);
+    m_actions.Experiment1->setEnabled(isModel);
     m_actions.PpDesign->setEnabled(isModel);
 }
 
@@ -459,6 +463,13 @@ void TEditForm::Start1Click()
     if (!m_document->isModel())
         return;
     StartRun(*this, m_host->gpssPath(), m_host->mainWindow());
+}
+
+void TEditForm::Experiment1Click()
+{
+    if (!m_document->isModel())
+        return;
+    StartExperiment(*this, m_host->gpssPath(), m_host->mainWindow());
 }
 
 void TEditForm::Tile1Click()

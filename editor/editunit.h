@@ -46,6 +46,7 @@ public:
         QAction *NextError1 = nullptr;
         QAction *Charts1 = nullptr;
         QAction *Start1 = nullptr;
+        QAction *Experiment1 = nullptr;
         QAction *Tile1 = nullptr;
         QAction *Cascade1 = nullptr;
         QAction *Contents1 = nullptr;
@@ -115,6 +116,7 @@ public:
     // A double-click on a report's error line leads to that line of the model; true when it did.
     bool REditDblClick(const QPoint &position);
     void Start1Click();
+    void Experiment1Click();
     void Tile1Click();
     void Cascade1Click();
     void PpMnuHelpClick();

@@ -155,6 +155,7 @@ private slots:
         QCOMPARE(editor->fileName(), path);
         QCOMPARE(editor->REdit()->isReadOnly(), !model);
         QCOMPARE(editor->actions().Start1->isEnabled(), model);
+        QCOMPARE(editor->actions().Experiment1->isEnabled(), model);
         QCOMPARE(editor->actions().PpDesign->isEnabled(), model);
         QCOMPARE(editor->menus().at(3)->isEnabled(), model);
         QVERIFY(!editor->isModified());

@@ -1,0 +1,99 @@
+#include "experimentrun.h"
+
+#include "apperror.h"
+#include "consolewindow.h"
+#include "dialogs.h"
+#include "experimentrunner.h"
+#include "replicationseeds.h"
+#include "rundirectory.h"
+#include "runnames.h"
+#include "runtarget.h"
+#include "textfile.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+
+namespace {
+const QString simulatorProgram = QStringLiteral("gpsspc.exe");
+}
+
+QString experimentReportName(const QString &documentName)
+{
+    QString name = RunNames::reportName(documentName);
+    name.chop(4); // ".rpt"
+    return name + QStringLiteral(".exp.rpt");
+}
+
+void StartExperiment(RunTarget &target, const QString &gpssPath, QWidget *mainWindow)
+{
+    if (target.modelText().isEmpty()) {
+        Dialogs::error(target.window(), QStringLiteral("Нет модели!!!"));
+        return;
+    }
+    ExperimentDialog dialog(target.window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    RunExperiment(target, gpssPath, mainWindow, dialog.choice());
+}
+
+void RunExperiment(RunTarget &target, const QString &gpssPath, QWidget *mainWindow,
+                   const ExperimentDialog::Choice &choice)
+{
+    if (target.modelText().isEmpty()) {
+        Dialogs::error(target.window(), QStringLiteral("Нет модели!!!"));
+        return;
+    }
+    const QString gpssDir = QDir(gpssPath).absolutePath();
+    if (gpssPath.isEmpty() || !QDir(gpssDir).exists())
+        throw AppError(QStringLiteral("Каталог GPSS '%1' не найден").arg(gpssPath));
+    const QString runDir = RunDirectory::forGpssDirectory(gpssDir);
+    const QString simulator = QDir(gpssDir).filePath(simulatorProgram);
+    if (!QFileInfo(simulator).isExecutable()) {
+        Dialogs::error(target.window(), QStringLiteral("Ошибка №2 при моделировании!!!"));
+        return;
+    }
+
+    const QString documentName = target.documentName();
+    ExperimentRunner::Plan plan;
+    plan.simulator = simulator;
+    plan.modelText = target.modelText();
+    plan.modelFileName = RunNames::filePart(documentName);
+    plan.replications = choice.replications;
+    plan.atOnce = choice.atOnce;
+    plan.seedBase = ReplicationSeeds::defaultBase;
+    plan.temporaryParent = QDir::tempPath();
+    ExperimentRunner runner(plan);
+
+    ConsoleWindow console(QStringLiteral("Эксперимент: ") + RunNames::filePart(documentName), mainWindow);
+    console.appendOutput(QStringLiteral("Прогонов: %1, одновременно: %2\n")
+                             .arg(choice.replications)
+                             .arg(choice.atOnce)
+                             .toUtf8());
+    QObject::connect(&console, &ConsoleWindow::abortRequested, &runner, &ExperimentRunner::abort);
+    QObject::connect(&runner, &ExperimentRunner::replicationEnded, &console,
+                     [&console](int number, int ended, int total, const QString &failure) {
+                         QString line = QStringLiteral("Прогон %1 из %2").arg(ended).arg(total);
+                         if (!failure.isEmpty())
+                             line += QStringLiteral(" (прогон %1: %2)").arg(number).arg(failure);
+                         console.appendOutput((line + u'\n').toUtf8());
+                     });
+    QEventLoop loop;
+    QObject::connect(&runner, &ExperimentRunner::finished, &loop, &QEventLoop::quit);
+    runner.start();
+    console.show();
+    loop.exec();
+    console.hide();
+    if (runner.wasAborted())
+        return;
+
+    ExperimentSummary::Header header;
+    header.title = RunNames::filePart(documentName);
+    header.confidence = choice.confidence;
+    header.seeds = ExperimentSummary::seedsNote(ReplicationSeeds::defaultBase);
+    const QString report = experimentReportName(documentName);
+    const QString reportPath = QDir(runDir).filePath(report);
+    TextFile::write(reportPath, ExperimentSummary::build(header, runner.replications()));
+    target.openReport(reportPath, report);
+    target.tile();
+}

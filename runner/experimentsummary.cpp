@@ -1,0 +1,129 @@
+#include "experimentsummary.h"
+
+#include "experimentstats.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <cmath>
+
+namespace ExperimentSummary {
+namespace {
+
+constexpr int nameWidth = 36;
+constexpr int numberWidth = 15;
+
+QString number(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("-");
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(value, 'f', 0);
+    return QString::number(value, 'f', std::fabs(value) < 1000 ? 6 : 3);
+}
+
+QString row(const QString &name, const QStringList &cells)
+{
+    QString line = u' ' + name.leftJustified(nameWidth - 1);
+    for (const QString &cell : cells)
+        line += u' ' + cell.rightJustified(numberWidth - 1);
+    return line;
+}
+
+// Figure values over the replications that count, in the order the figures first appear.
+struct Collected
+{
+    QStringList order;
+    QHash<QString, QList<double>> values;
+};
+
+Collected collect(const QList<const Replication *> &used)
+{
+    Collected c;
+    for (const Replication *replication : used) {
+        const auto &reports = replication->results.reports;
+        for (int r = 0; r < reports.size(); ++r) {
+            // Models with several STARTs report each; their figures are told apart by the report number.
+            const QString prefix = reports.size() > 1 ? QStringLiteral("Отчет %1: ").arg(r + 1) : QString();
+            for (const ReplicationResults::Figure &figure : reports[r]) {
+                const QString name = prefix + figure.name;
+                auto found = c.values.find(name);
+                if (found == c.values.end()) {
+                    c.order.append(name);
+                    found = c.values.insert(name, {});
+                }
+                found->append(figure.value);
+            }
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+QString seedsNote(unsigned long long base)
+{
+    return QStringLiteral("Зерна: прогон k задает потокам RN1..RN8 свои RMULT (SplitMix64 от базы %1 и k).")
+        .arg(base);
+}
+
+QString build(const Header &header, const QList<Replication> &replications)
+{
+    QList<const Replication *> used;
+    QList<const Replication *> failed;
+    for (const Replication &replication : replications)
+        (replication.failure.isEmpty() ? used : failed).append(&replication);
+
+    QStringList out;
+    out << QStringLiteral(" ЭКСПЕРИМЕНТ: %1").arg(header.title) << QString();
+    out << QStringLiteral(" Прогонов: %1, использовано в расчете: %2.")
+               .arg(replications.size())
+               .arg(used.size());
+    out << QStringLiteral(" Доверительная вероятность %1 %, распределение Стьюдента с %2 степенями свободы.")
+               .arg(header.confidence)
+               .arg(used.size() > 1 ? QString::number(used.size() - 1) : QStringLiteral("-"));
+    if (!header.seeds.isEmpty())
+        out << u' ' + header.seeds;
+    out << QString();
+
+    if (!failed.isEmpty()) {
+        out << QStringLiteral(" НЕУДАВШИЕСЯ ПРОГОНЫ (не вошли в расчет)");
+        for (const Replication *replication : failed)
+            out << QStringLiteral("   %1: %2").arg(replication->label, replication->failure);
+        out << QString();
+    }
+    if (used.isEmpty()) {
+        out << QStringLiteral(" Ни один прогон не завершился успешно: сводки нет.");
+        return out.join(u'\n') + u'\n';
+    }
+
+    const double confidence = header.confidence / 100.0;
+    const Collected collected = collect(used);
+    QStringList varying;
+    QStringList constant;
+    for (const QString &name : collected.order) {
+        const QList<double> &values = collected.values[name];
+        const ExperimentStats::Summary s = ExperimentStats::summarize(values, confidence);
+        // A figure some replications lack (an entity only some of them met) says in how many it is.
+        const QString shownName =
+            values.size() < used.size() ? name + QStringLiteral(" (%1 прог.)").arg(values.size()) : name;
+        if (s.allEqual())
+            constant << row(shownName, {number(s.min)});
+        else
+            varying << row(shownName, {number(s.mean), number(s.halfWidth), number(s.min), number(s.max)});
+    }
+    if (!varying.isEmpty()) {
+        out << QStringLiteral(" ВЕЛИЧИНЫ, МЕНЯЮЩИЕСЯ ОТ ПРОГОНА К ПРОГОНУ");
+        out << row(QStringLiteral("ВЕЛИЧИНА"), {QStringLiteral("СРЕДНЕЕ"), QStringLiteral("+/- ПОЛУШИРИНА"),
+                                                QStringLiteral("МИН."), QStringLiteral("МАКС.")});
+        out << varying << QString();
+    }
+    if (!constant.isEmpty()) {
+        out << QStringLiteral(" ВЕЛИЧИНЫ, ОДИНАКОВЫЕ ВО ВСЕХ ПРОГОНАХ");
+        out << row(QStringLiteral("ВЕЛИЧИНА"), {QStringLiteral("ЗНАЧЕНИЕ")});
+        out << constant << QString();
+    }
+    return out.join(u'\n');
+}
+
+} // namespace ExperimentSummary

@@ -1,0 +1,132 @@
+// zelvar-summary: the summary of an experiment from the simulator's results files of its replications,
+// as the workbench writes it (code page 1251, CR LF), on standard output. Also prints the model copy of
+// one replication, so replications can run anywhere (a cluster's array job) and be summed up here.
+#include "cp1251.h"
+#include "experimentsummary.h"
+#include "replicationresults.h"
+#include "replicationseeds.h"
+#include "textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+const char usage[] =
+    "usage: zelvar-summary [-c 90|95|99] [-t TITLE] [--base N] REPORT.gps...\n"
+    "         the summary of the replications whose results files are given, on standard output\n"
+    "       zelvar-summary --model K [--base N] MODEL.gps\n"
+    "         the model as replication K runs it (its RMULT seeds), on standard output\n"
+    "  -c      confidence level in per cent (default 95)\n"
+    "  -t      title of the summary (default: the model named in the first results file)\n"
+    "  --base  seed base (default 20261216, the workbench's)\n";
+
+int fail(const char *message)
+{
+    std::cerr << "zelvar-summary: " << message << '\n' << usage;
+    return 2;
+}
+
+bool writeOut(const QByteArray &bytes)
+{
+    return std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) ==
+               std::size_t(bytes.size()) &&
+           std::fflush(stdout) == 0;
+}
+
+// The model name the simulator wrote on the results file's second line.
+QString modelNameIn(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    file.readLine();
+    const QList<QByteArray> fields = file.readLine().trimmed().split('\t');
+    if (fields.size() < 2 || fields[0] != "MODEL")
+        return QString();
+    QString name = QString::fromUtf8(fields[1]);
+    return name.startsWith(u'$') ? name.mid(1) : name;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+
+    int confidence = 95;
+    QString title;
+    std::uint64_t base = ReplicationSeeds::defaultBase;
+    int modelReplication = 0;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        bool ok = true;
+        if (a == u"-h" || a == u"--help") {
+            std::cout << usage;
+            return 0;
+        } else if (a == u"-c" && hasValue) {
+            confidence = args[++i].toInt(&ok);
+            if (!ok || (confidence != 90 && confidence != 95 && confidence != 99))
+                return fail("the confidence level is 90, 95 or 99");
+        } else if (a == u"-t" && hasValue) {
+            title = args[++i];
+        } else if (a == u"--base" && hasValue) {
+            base = args[++i].toULongLong(&ok);
+            if (!ok)
+                return fail("the seed base is a whole number");
+        } else if (a == u"--model" && hasValue) {
+            modelReplication = args[++i].toInt(&ok);
+            if (!ok || modelReplication < 1)
+                return fail("the replication is a number from 1");
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return fail("unknown option or missing value");
+        } else {
+            files.append(a);
+        }
+    }
+
+    if (modelReplication > 0) {
+        if (files.size() != 1)
+            return fail("--model takes one model file");
+        try {
+            const QString text = TextFile::read(files.first());
+            const auto model = ReplicationSeeds::replicationModel(text, base, modelReplication);
+            return writeOut(TextFile::toBytes(model.text)) ? 0 : 1;
+        } catch (const std::exception &error) {
+            std::cerr << "zelvar-summary: " << error.what() << '\n';
+            return 1;
+        }
+    }
+
+    if (files.isEmpty())
+        return fail("no results files given");
+    QList<ExperimentSummary::Replication> replications;
+    for (int i = 0; i < files.size(); ++i) {
+        ExperimentSummary::Replication r;
+        r.label = QStringLiteral("Прогон %1 (%2)").arg(i + 1).arg(files[i]);
+        r.results = ReplicationResults::read(files[i]);
+        r.failure = ReplicationResults::failure(r.results);
+        replications.append(r);
+    }
+    ExperimentSummary::Header header;
+    header.title = title.isEmpty() ? modelNameIn(files.first()) : title;
+    header.confidence = confidence;
+    const QString summary = ExperimentSummary::build(header, replications);
+    // Text the code page can't hold (a stray name in a results file) becomes '?', not a failure.
+    QString crlf = summary;
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    if (!writeOut(Cp1251::encode(crlf)))
+        return 1;
+    bool anyUsed = false;
+    for (const auto &r : replications)
+        anyUsed = anyUsed || r.failure.isEmpty();
+    return anyUsed ? 0 : 1;
+}

@@ -1,0 +1,228 @@
+// The Experiment command in a real model window: the dialog, the progress in the console, the summary
+// window, and the abort button.
+#include "consolewindow.h"
+#include "cp1251.h"
+#include "editunit.h"
+#include "experimentdialog.h"
+#include "fakehost.h"
+#include "fakeprograms.h"
+#include "richedit.h"
+#include "testsettings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QByteArray model = "* M/M/1\r\n"
+                         "         GENERATE  100,50\r\n"
+                         "         SEIZE     MACH\r\n"
+                         "         ADVANCE   80,40\r\n"
+                         "         RELEASE   MACH\r\n"
+                         "         TERMINATE 1\r\n"
+                         "         START     500\r\n"
+                         "         END\r\n";
+
+// Runs step on every pass of the event loop while a modal command runs; the step says when it is done.
+class Driver : public QObject
+{
+public:
+    explicit Driver(std::function<bool()> step) : m_step(std::move(step))
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_step())
+                m_timer.stop();
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<bool()> m_step;
+    QTimer m_timer;
+};
+
+template <typename T> T *visibleTopLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<T *>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+class TestExperimentWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_temp.isValid());
+        m_gpss = m_temp.path() + QStringLiteral("/gpss dir/");
+        QDir(m_gpss).removeRecursively(); // each test starts from an empty GPSS directory
+        QVERIFY(QDir().mkpath(m_gpss));
+        // Replications' folders go here, so the test sees every one of them (among the tests' own).
+        m_scratch = m_temp.path() + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(m_scratch));
+        qputenv("TMPDIR", m_scratch.toLocal8Bit());
+        m_modelPath = m_temp.path() + QStringLiteral("/мой банк.gps");
+        QFile file(m_modelPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(model);
+    }
+    void cleanup() { qunsetenv("TMPDIR"); }
+
+    void commandSitsBesideStart()
+    {
+        FakeHost host;
+        TEditForm *editor = host.create();
+        editor->LoadFile(m_modelPath);
+        QMenu *design = editor->menus().at(3);
+        QCOMPARE(design->actions().value(0), editor->actions().Start1);
+        QCOMPARE(design->actions().value(1), editor->actions().Experiment1);
+        QCOMPARE(editor->actions().Experiment1->text(), QStringLiteral("&Эксперимент..."));
+        QVERIFY(editor->actions().Experiment1->isEnabled());
+    }
+
+    void dialogProgressAndSummaryWindow()
+    {
+        const QString bin = qEnvironmentVariable("ZELVAR_GPSS_BIN");
+        if (bin.isEmpty() || !QFileInfo::exists(bin + QStringLiteral("/gpsspc.exe")))
+            QSKIP("the GPSS programs are not built (ZELVAR_GPSS_BIN)");
+        QVERIFY(FakePrograms::install(bin + QStringLiteral("/gpsspc.exe"),
+                                      m_gpss + QStringLiteral("gpsspc.exe")));
+        TestSettings settings;
+        FakeHost host;
+        host.gpss = m_gpss;
+        TEditForm *editor = host.create();
+        editor->LoadFile(m_modelPath);
+
+        QString defaults;
+        QStringList consoleTexts;
+        QString consoleTitle;
+        Driver driver([&] {
+            if (auto *dialog = qobject_cast<ExperimentDialog *>(QApplication::activeModalWidget())) {
+                auto *replications = dialog->findChild<QSpinBox *>(QStringLiteral("ReplicationsEdit"));
+                auto *confidence = dialog->findChild<QComboBox *>(QStringLiteral("ConfidenceBox"));
+                auto *atOnce = dialog->findChild<QSpinBox *>(QStringLiteral("AtOnceEdit"));
+                defaults = QStringLiteral("%1 %2 %3 %4..%5")
+                               .arg(replications->value())
+                               .arg(confidence->currentText())
+                               .arg(atOnce->value())
+                               .arg(replications->minimum())
+                               .arg(replications->maximum());
+                replications->setValue(3);
+                confidence->setCurrentIndex(confidence->findText(QStringLiteral("90 %")));
+                atOnce->setValue(2);
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                return false;
+            }
+            if (auto *console = visibleTopLevel<ConsoleWindow>()) {
+                consoleTitle = console->windowTitle();
+                if (consoleTexts.isEmpty() || consoleTexts.last() != console->text())
+                    consoleTexts << console->text();
+            }
+            return false;
+        });
+        editor->actions().Experiment1->trigger();
+
+        QCOMPARE(defaults, QStringLiteral("10 95 % %1 2..1000").arg(QThread::idealThreadCount()));
+        QCOMPARE(consoleTitle, QStringLiteral("Эксперимент: мой банк.gps"));
+        QVERIFY2(!consoleTexts.isEmpty() && consoleTexts.first().startsWith(QStringLiteral("Прогонов: 3")),
+                 qPrintable(consoleTexts.join(u'|')));
+        QVERIFY2(consoleTexts.join(u'|').contains(QStringLiteral("Прогон 1 из 3")),
+                 qPrintable(consoleTexts.join(u'|')));
+
+        const QList<QMdiSubWindow *> windows = host.area.subWindowList();
+        QCOMPARE(windows.size(), 2);
+        auto *summary = qobject_cast<TEditForm *>(windows.last()->widget());
+        QVERIFY(summary);
+        QCOMPARE(summary->windowTitle(), QStringLiteral("мой банк.exp.rpt"));
+        QVERIFY(summary->REdit()->isReadOnly());
+        QVERIFY(!summary->actions().Experiment1->isEnabled());
+        const QString text = summary->REdit()->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("Прогонов: 3, использовано в расчете: 3.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("90 %")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("FACILITY MACH UTIL.")), qPrintable(text));
+        QVERIFY(host.calls.contains(QStringLiteral("tile")));
+
+        // On disk in the run folder, in code page 1251 with CR LF, like every report.
+        QFile file(m_gpss + QStringLiteral("мой банк.exp.rpt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains(Cp1251::encode(QStringLiteral("ЭКСПЕРИМЕНТ: мой банк.gps\r\n"))));
+        QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+        QCOMPARE(QDir(m_scratch)
+                     .entryList({QStringLiteral("zelvar-experiment-*")}, QDir::AllEntries | QDir::Hidden)
+                     .join(u','),
+                 QString());
+
+        // The summary belongs to the model window.
+        QPointer<TEditForm> owned = summary;
+        delete windows.first();
+        QTRY_VERIFY_WITH_TIMEOUT(owned.isNull(), 5000);
+    }
+
+    void abortFromTheConsole()
+    {
+        const QString fake = m_gpss + QStringLiteral("gpsspc.exe");
+        const QString started = m_temp.path() + QStringLiteral("/started");
+        QVERIFY(QDir().mkpath(started));
+        QVERIFY(FakePrograms::writeScript(fake, "echo $$ > \"" + started.toLocal8Bit() +
+                                                    "/$(basename \"$PWD\")\"\nexec sleep 60"));
+        TestSettings settings;
+        FakeHost host;
+        host.gpss = m_gpss;
+        TEditForm *editor = host.create();
+        editor->LoadFile(m_modelPath);
+
+        bool clicked = false;
+        Driver driver([&] {
+            if (auto *dialog = qobject_cast<ExperimentDialog *>(QApplication::activeModalWidget())) {
+                dialog->findChild<QSpinBox *>(QStringLiteral("AtOnceEdit"))->setValue(2);
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                return false;
+            }
+            auto *console = visibleTopLevel<ConsoleWindow>();
+            // Abort once both runs are going.
+            if (console && QDir(started).entryList(QDir::Files).size() == 2) {
+                console->findChild<QPushButton *>(QStringLiteral("AbortBtn"))->click();
+                clicked = true;
+                return true;
+            }
+            return false;
+        });
+        editor->actions().Experiment1->trigger();
+
+        QVERIFY(clicked);
+        QCOMPARE(host.area.subWindowList().size(), 1);
+        QVERIFY(!QFileInfo::exists(m_gpss + QStringLiteral("мой банк.exp.rpt")));
+        QCOMPARE(QDir(m_scratch)
+                     .entryList({QStringLiteral("zelvar-experiment-*")}, QDir::AllEntries | QDir::Hidden)
+                     .join(u','),
+                 QString());
+        QCOMPARE(QDir(started).entryList(QDir::Files).size(), 2);
+    }
+
+private:
+    QTemporaryDir m_temp;
+    QString m_gpss;
+    QString m_scratch;
+    QString m_modelPath;
+};
+
+QTEST_MAIN(TestExperimentWindow)
+#include "tst_experimentwindow.moc"
