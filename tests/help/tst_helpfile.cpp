@@ -1,5 +1,5 @@
 // The help file against what it describes: the keyword table, the GPSS dialect of the bundled
-// simulator (its list of operations), and the models it shows, which must run.
+// simulator (the operations it prints with --keywords), and the models it shows, which must run.
 #include "helpcollection.h"
 #include "helpgrid.h"
 
@@ -17,23 +17,37 @@
 namespace {
 
 const QString kBuiltHelp = QStringLiteral(ZELVAR_HELP_FILE);
-// The operations the simulator accepts: its own list, so that a new operation shows up here.
-const QString kOperationList = QStringLiteral(ZELVAR_SOURCE_DIR "/gpss/sim/statement_parser.cpp");
+// The simulator is the truth about its dialect: it prints its operation words, one a line.
+const QString kSimulator = QStringLiteral(ZELVAR_SIMULATOR);
 
-QStringList simulatorOperations()
+// The operation words of `gpsspc.exe --keywords`; on failure, empty and `problem` says why.
+QStringList simulatorOperations(QString &problem)
 {
-    QFile f(kOperationList);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFile::exists(kSimulator)) {
+        problem = QStringLiteral("the simulator is not built: ") + kSimulator;
         return {};
-    const QString source = QString::fromUtf8(f.readAll());
-    const QRegularExpression list(QStringLiteral("kOperations\\s*=\\s*\\{([^}]*)\\}"));
-    const QRegularExpressionMatch match = list.match(source);
-    if (!match.hasMatch())
+    }
+    QProcess run;
+    run.start(kSimulator, {QStringLiteral("--keywords")});
+    if (!run.waitForFinished(30000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        problem = kSimulator + QStringLiteral(" --keywords failed: ") + run.errorString() +
+                  QString::fromUtf8(run.readAllStandardError());
         return {};
+    }
     QStringList operations;
-    const QRegularExpression word(QStringLiteral("\"([A-Z]+)\""));
-    for (const QRegularExpressionMatch &m : word.globalMatch(match.captured(1)))
-        operations << m.captured(1);
+    const QRegularExpression word(QStringLiteral("^[A-Z]+$"));
+    for (const QString &line : QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString w = line.trimmed();
+        if (w.isEmpty())
+            continue;
+        if (!word.match(w).hasMatch()) {
+            problem = kSimulator + QStringLiteral(" --keywords printed a line that is not a word: ") + w;
+            return {};
+        }
+        operations << w;
+    }
+    if (operations.size() < 20)
+        problem = kSimulator + QStringLiteral(" --keywords printed too few words: ") + operations.join(' ');
     return operations;
 }
 
@@ -56,9 +70,9 @@ private slots:
         QVERIFY(m_cache.isValid());
         m_help = std::make_unique<HelpCollection>(m_cache.path());
         QVERIFY2(m_help->open(kBuiltHelp), qPrintable(m_help->error()));
-        m_operations = simulatorOperations();
-        QVERIFY2(m_operations.size() >= 20,
-                 qPrintable(QStringLiteral("no operation list (kOperations) in ") + kOperationList));
+        QString problem;
+        m_operations = simulatorOperations(problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         m_grid.setRowCount(kHelpGridRows);
         m_grid.setColumnCount(2);
         FillHelpGrid(m_grid);
