@@ -8,6 +8,7 @@
 #include "qthelpbackend.h"
 #include "richedit.h"
 #include "startup.h"
+#include "testfiles.h"
 #include "testsettings.h"
 
 #include <QAction>
@@ -23,13 +24,6 @@
 namespace {
 
 const QString kBuiltHelp = QStringLiteral(ZELVAR_HELP_FILE);
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "richedit.h"
 #include "scripteddialogs.h"
 #include "startup.h"
+#include "testfiles.h"
 #include "testsettings.h"
 
 #include <QAction>
@@ -24,13 +25,6 @@
 #include <QTimer>
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QStringList titles(const QList<QMenu *> &menus)
 {

@@ -5,6 +5,7 @@
 #include "fakehost.h"
 #include "resultsfile.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "testsettings.h"
 
 #include <QBarSeries>
@@ -20,12 +21,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QList<ChartData::Section> fixtureSections()
 {

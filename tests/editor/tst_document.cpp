@@ -1,5 +1,6 @@
 #include "apperror.h"
 #include "document.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -9,19 +10,6 @@
 #include <QTextDocument>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Types text at the end of the document, as one edit of the user's.
 void typeAtEnd(Document &document, const QString &text)

@@ -4,6 +4,7 @@
 #include "fakehost.h"
 #include "richedit.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "testsettings.h"
 
 #include <QAction>
@@ -19,19 +20,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The page count a PDF's page tree declares; -1 when there is none.
 int pdfPageCount(const QByteArray &pdf)
