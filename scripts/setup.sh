@@ -35,5 +35,11 @@ for a in "$@"; do
 done
 [ "$deps_only" -eq 1 ] && exit 0
 
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVAR_WERROR="$werror"
+# ccache, where a developer has it, shares object files between checkouts of the same tree.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$top"
+fi
+cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVAR_WERROR="$werror" "${launcher[@]}"
 cmake --build "$top/build"
