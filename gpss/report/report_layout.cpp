@@ -213,6 +213,25 @@ void userChainsSection(Lines &out, const std::vector<Record> &chains)
     appendTable(out, t);
 }
 
+// Each matrix: its size, then the elements that are not zero (a matrix is mostly zeros, and a
+// large one would not fit the page as a grid).
+void matricesSection(Lines &out, const std::vector<Matrix> &matrices)
+{
+    TextTable t({{"MATRIX", Align::Left, 12},
+                 {"ROWS", Align::Right, 0},
+                 {"COLUMNS", Align::Right, 0},
+                 {"ROW", Align::Right, 6},
+                 {"COLUMN", Align::Right, 0},
+                 {"VALUE", Align::Right, 12}});
+    for (const auto &matrix : matrices) {
+        const Record &h = matrix.head;
+        t.addRow({h.field(0), autoNumber(h.field(1)), autoNumber(h.field(2))});
+        for (const auto &c : matrix.cells)
+            t.addRow({"", "", "", autoNumber(c.field(1)), autoNumber(c.field(2)), autoNumber(c.field(3))});
+    }
+    appendTable(out, t);
+}
+
 // Parameters come as "P=V P=V"; each gets its own line under PARAMETER and VALUE.
 std::vector<std::pair<std::string, std::string>> splitParameters(const std::string &text)
 {
@@ -290,6 +309,8 @@ void reportSections(Lines &out, const Report &report)
         logicsSection(out, report.logics);
     if (!report.userChains.empty())
         userChainsSection(out, report.userChains);
+    if (!report.matrices.empty())
+        matricesSection(out, report.matrices);
     if (!report.cec.empty())
         chainSection(out, "CEC", "M1", report.cec);
     if (!report.fec.empty())

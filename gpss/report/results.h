@@ -24,12 +24,20 @@ struct Table
     std::vector<Record> ranges;
 };
 
+// A matrix with the elements that are not zero.
+struct Matrix
+{
+    Record head;
+    std::vector<Record> cells;
+};
+
 struct Report
 {
     std::string ordinal;
     std::optional<Record> clock;
     std::vector<Record> names, blocks, facilities, queues, storages, savevalues, logics, userChains, cec, fec;
     std::vector<Table> tables;
+    std::vector<Matrix> matrices;
 };
 
 struct ModelError

@@ -30,6 +30,8 @@ const std::map<std::string, std::string, std::less<>> layouts = {
     {"SAVEVALUE", "TNN"},
     {"LOGIC", "TNN"},
     {"USERCHAIN", "TNNNNNN"},
+    {"MATRIX", "TNN"},
+    {"MCELL", "TNNN"},
     {"CEC", "NNNNNNT"},
     {"FEC", "NNNNNNT"},
     {"ENDREPORT", ""},
@@ -156,6 +158,12 @@ public:
             if (open_->tables.empty() || open_->tables.back().head.field(0) != rec.field(0))
                 damaged(rec.line, "запись RANGE не следует за своей таблицей «" + rec.field(0) + "».");
             open_->tables.back().ranges.push_back(std::move(rec));
+        } else if (w == "MATRIX") {
+            open_->matrices.push_back(Matrix{std::move(rec), {}});
+        } else if (w == "MCELL") {
+            if (open_->matrices.empty() || open_->matrices.back().head.field(0) != rec.field(0))
+                damaged(rec.line, "запись MCELL не следует за своей матрицей «" + rec.field(0) + "».");
+            open_->matrices.back().cells.push_back(std::move(rec));
         } else {
             sectionOf(*open_, w)->push_back(std::move(rec));
         }

@@ -67,6 +67,8 @@ double Engine::generalFunctionValue(const Function &f, Xact *x)
     const std::size_t n = f.x.size();
     if (n == 0)
         throw RunError(0, "функция '" + f.name + "' задана без точек");
+    if (f.type == 'E' || f.type == 'M')
+        return attributeFunctionValue(f, arg, x);
     switch (f.type) {
     case 'C': {
         if (arg <= f.x[0])
@@ -97,6 +99,11 @@ std::int64_t Engine::variableValue(std::int32_t index, Xact *x)
     if (++variableDepth_ > 50) {
         variableDepth_ = 0;
         throw RunError(0, "переменная '" + v.name + "' вычисляется через саму себя");
+    }
+    if (v.real) {
+        const std::int64_t result = realVariableValue(v, x);
+        --variableDepth_;
+        return result;
     }
     const std::size_t base = evalStack_.size();
     for (const ExprNode &node : v.code) {
@@ -251,6 +258,10 @@ std::int64_t Engine::attribute(Family family, std::int32_t index, Xact *x)
         return model_.userChains.items[i].max;
     case Family::CT:
         return truncateToInteger(userChainAverageTime(model_.userChains.items[i], s));
+    case Family::MX:
+        return matrixElement(index, x);
+    case Family::BV:
+        return booleanVariableValue(index, x);
     }
     return 0;
 }

@@ -27,6 +27,11 @@ void Engine::doTabulate(std::int32_t ti, const Block &b, Xact *x)
     const std::int64_t weight = b.b.present() ? value(b.b, x) : 1;
     if (weight < 0)
         throw RunError(0, "TABULATE: отрицательный вес " + std::to_string(weight));
+    enterTable(t, v, weight);
+}
+
+void Engine::enterTable(Table &t, std::int64_t v, std::int64_t weight)
+{
     std::int64_t range = 0;
     if (v > t.upper)
         range = std::min<std::int64_t>((v - t.upper + t.width - 1) / t.width, t.ranges - 1);

@@ -207,6 +207,18 @@ private:
     void compileTable(const Statement &st, Table &t);
 
     void compileInitial(const Statement &st, bool asCommand);
+
+    // Matrices, QTABLE, BVARIABLE, FUNCTION E and M (compiler_matrices.cpp).
+    static bool isMatrixElementText(const std::string &text);
+    bool matrixOf(const SnaWord &sna, const std::string &word, int line, std::int32_t &index,
+                  std::string *message);
+    bool matrixElementOperand(const std::string &text, int line, Operand &out, std::string *message);
+    void compileMatrix(const Statement &st, Matrix &m);
+    void compileMatrixInitial(const Statement &st, const std::string &item, bool asCommand);
+    void compileMsavevalue(const Statement &st, Block &b);
+    void compileQtable(const Statement &st, std::int32_t tableIndex);
+    void compileBooleanVariable(const Statement &st, Variable &v);
+    bool compileAttributePoints(const Statement &st, Function &f);
     void compileLogicInitial(const Statement &st, const std::string &item, const SnaWord &sna,
                              bool asCommand);
 

@@ -162,8 +162,15 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
             parameterOperand(op(0), line, b.a);
         break;
     case BlockType::Tabulate:
-        if (entityOperand(op(0), line, EntityClass::Table, b.entity))
-            blockValue(op(1), line, b.b);
+        if (!entityOperand(op(0), line, EntityClass::Table, b.entity))
+            break;
+        if (b.entity.index >= 0 &&
+            model().tables.items[static_cast<std::size_t>(b.entity.index)].queue >= 0) {
+            error(line,
+                  "TABULATE: таблица '" + op(0) + "' задана оператором QTABLE и заполняется блоком DEPART");
+            break;
+        }
+        blockValue(op(1), line, b.b);
         break;
     case BlockType::Savevalue: {
         UpdateMode mode{};
@@ -200,6 +207,9 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
         break;
     case BlockType::Unlink:
         compileUnlink(st, b, next);
+        break;
+    case BlockType::Msavevalue:
+        compileMsavevalue(st, b);
         break;
     case BlockType::OffEnd:
         break;

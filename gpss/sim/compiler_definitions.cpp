@@ -58,8 +58,18 @@ void Compiler::declareDefinitions()
             declare(st, model().functions, "функция", "определена");
         else if (st.operation == "VARIABLE")
             declare(st, model().variables, "переменная", "определена");
-        else if (st.operation == "TABLE")
+        else if (st.operation == "TABLE" || st.operation == "QTABLE")
             declare(st, model().tables, "таблица", "определена");
+        else if (st.operation == "FVARIABLE")
+            declare(st, model().variables, "переменная", "определена");
+        else if (st.operation == "BVARIABLE")
+            declare(st, model().booleanVariables, "булева переменная", "определена");
+        else if (st.operation == "MATRIX") {
+            declare(st, model().matrices, "матрица", "определена");
+            // Sized at once: an INITIAL before the MATRIX may already set its elements.
+            if (const auto it = definitionIndex_.find(&st); it != definitionIndex_.end())
+                compileMatrix(st, model().matrices.items[static_cast<std::size_t>(it->second)]);
+        }
     }
 }
 
@@ -128,6 +138,13 @@ void Compiler::compileDefinitionBodies()
             compileVariable(st, model().variables.items[it->second]);
         else if (st.operation == "TABLE")
             compileTable(st, model().tables.items[it->second]);
+        else if (st.operation == "QTABLE")
+            compileQtable(st, it->second);
+        else if (st.operation == "FVARIABLE") {
+            model().variables.items[it->second].real = true;
+            compileVariable(st, model().variables.items[it->second]);
+        } else if (st.operation == "BVARIABLE")
+            compileBooleanVariable(st, model().booleanVariables.items[it->second]);
     }
 }
 
@@ -136,32 +153,47 @@ void Compiler::compileDefinitionBodies()
 void Compiler::findEvaluationLoops()
 {
     const auto functions = model().functions.items.size();
-    const auto total = functions + model().variables.items.size();
-    // Node k: function k, or variable k - functions.
+    const auto variables = functions + model().variables.items.size();
+    const auto total = variables + model().booleanVariables.items.size();
+    // Node k: function k, variable k - functions, or boolean variable k - variables.
     auto dependencies = [&](std::size_t k) {
         std::vector<std::size_t> out;
-        auto add = [&](const Operand &o) {
+        std::function<void(const Operand &)> add = [&](const Operand &o) {
             if (o.kind != Operand::Kind::Attribute)
                 return;
             if (o.family == Family::FN)
                 out.push_back(static_cast<std::size_t>(o.index));
             else if (o.family == Family::V)
                 out.push_back(functions + static_cast<std::size_t>(o.index));
+            else if (o.family == Family::BV)
+                out.push_back(variables + static_cast<std::size_t>(o.index));
+            else if (o.family == Family::MX) {
+                const MatrixElementRef &element = model().matrixElements[static_cast<std::size_t>(o.index)];
+                add(element.row);
+                add(element.column);
+            }
         };
         if (k < functions) {
             add(model().functions.items[k].argument);
+            for (const Operand &y : model().functions.items[k].yAttributes)
+                add(y);
         } else {
-            for (const ExprNode &node : model().variables.items[k - functions].code)
+            const Variable &v = k < variables ? model().variables.items[k - functions]
+                                              : model().booleanVariables.items[k - variables];
+            for (const ExprNode &node : v.code)
                 add(node.operand);
         }
         return out;
     };
     auto nameOf = [&](std::size_t k) {
-        return k < functions ? "FN$" + model().functions.items[k].name
-                             : "V$" + model().variables.items[k - functions].name;
+        return k < functions   ? "FN$" + model().functions.items[k].name
+               : k < variables ? "V$" + model().variables.items[k - functions].name
+                               : "BV$" + model().booleanVariables.items[k - variables].name;
     };
     auto lineOf = [&](std::size_t k) {
-        return k < functions ? model().functions.items[k].line : model().variables.items[k - functions].line;
+        return k < functions   ? model().functions.items[k].line
+               : k < variables ? model().variables.items[k - functions].line
+                               : model().booleanVariables.items[k - variables].line;
     };
     enum : std::uint8_t
     {
@@ -237,9 +269,10 @@ void Compiler::compileFunction(const Statement &st, Function &f)
     const std::string &type = st.operands[1];
     bool tooLarge = false;
     std::int64_t count = 0;
-    if (type.size() < 2 || (type[0] != 'C' && type[0] != 'D' && type[0] != 'L') ||
+    if (type.size() < 2 ||
+        (type[0] != 'C' && type[0] != 'D' && type[0] != 'L' && type[0] != 'E' && type[0] != 'M') ||
         !parseInteger(type.substr(1), count, tooLarge) || type[1] == '-' || type[1] == '+') {
-        error(st.line, "неверный тип функции '" + quoteable(type) + "': ожидалось Cn, Dn или Ln");
+        error(st.line, "неверный тип функции '" + quoteable(type) + "': ожидалось Cn, Dn, Ln, En или Mn");
         return;
     }
     if (tooLarge || count < 1 || count > kMaxFunctionPoints) {
@@ -247,18 +280,23 @@ void Compiler::compileFunction(const Statement &st, Function &f)
         return;
     }
     f.type = type[0];
-    if (f.type == 'C' && count < 2) {
-        error(st.line, "непрерывной функции (C) нужны хотя бы две точки");
+    if ((f.type == 'C' || f.type == 'M') && count < 2) {
+        error(st.line, std::string("непрерывной функции (") + f.type + ") нужны хотя бы две точки");
         return;
     }
     if (static_cast<std::int64_t>(st.points.size()) != count)
         return; // the parser reported the missing points
-    for (const FunctionPoint &p : st.points) {
-        f.x.push_back(p.x);
-        f.y.push_back(p.y);
+    if (f.type == 'E' || f.type == 'M') {
+        if (!compileAttributePoints(st, f))
+            return;
+    } else {
+        for (const FunctionPoint &p : st.points) {
+            f.x.push_back(p.x);
+            f.y.push_back(p.y);
+        }
     }
     for (std::size_t i = 1; i < f.x.size() && f.type != 'L'; ++i) {
-        const bool ordered = f.type == 'C' ? f.x[i] > f.x[i - 1] : f.x[i] >= f.x[i - 1];
+        const bool ordered = f.type == 'C' || f.type == 'M' ? f.x[i] > f.x[i - 1] : f.x[i] >= f.x[i - 1];
         if (!ordered) {
             error(st.line, "функция '" + f.name + "': значения аргумента в точках должны возрастать (точка " +
                                std::to_string(i + 1) + ")");
@@ -269,7 +307,7 @@ void Compiler::compileFunction(const Statement &st, Function &f)
         for (std::size_t i = 0; i + 1 < f.x.size(); ++i)
             f.slope.push_back((f.y[i + 1] - f.y[i]) / (f.x[i + 1] - f.x[i]));
     }
-    if (f.type != 'L' && f.x.back() > f.x.front())
+    if ((f.type == 'C' || f.type == 'D') && f.x.back() > f.x.front())
         buildGrid(f);
     if (f.type == 'C' && f.randomArgument)
         buildRandomGrid(f);
@@ -305,11 +343,13 @@ void Compiler::buildGrid(Function &f)
 void Compiler::compileVariable(const Statement &st, Variable &v)
 {
     if (st.operandField.empty()) {
-        error(st.line, "VARIABLE: не задано выражение");
+        error(st.line, st.operation + ": не задано выражение");
         return;
     }
     std::vector<std::string> pendingNames;
     const WordResolver resolve = [&](const std::string &word, Operand &operand, std::string &message) {
+        if (isMatrixElementText(word))
+            return matrixElementOperand(word, st.line, operand, &message);
         if (const std::optional<SnaWord> sna = parseSnaWord(word))
             return attributeOperand(*sna, word, st.line, operand, &message);
         if (!isValidName(word)) {
@@ -406,6 +446,10 @@ void Compiler::compileInitial(const Statement &st, bool asCommand)
         return;
     }
     for (const std::string &item : splitAt(st.operandField, '/')) {
+        if (isMatrixElementText(item)) {
+            compileMatrixInitial(st, item, asCommand);
+            continue;
+        }
         const std::size_t comma = item.find(',');
         if (const std::optional<SnaWord> ls = parseSnaWord(item.substr(0, comma));
             ls && ls->family == Family::LS) {

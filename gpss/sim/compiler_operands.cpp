@@ -101,6 +101,8 @@ bool Compiler::attributeOperand(const SnaWord &sna, const std::string &word, int
     default:
         break;
     }
+    if (sna.family == Family::MX) // an element needs its row and column: matrixElementOperand
+        return fail("элемент матрицы пишется MX$ИМЯ(строка,столбец), а не '" + quoteable(word) + "'");
     const std::int64_t number = sna.name.empty() ? sna.number : numberOfName(sna.name);
     const std::int32_t index = entityIndex(cls, number, sna.name);
     if (index < 0)
@@ -133,6 +135,10 @@ std::int32_t Compiler::entityIndex(EntityClass cls, std::int64_t number, const s
         return model().logics.findOrAdd(number, name);
     case EntityClass::UserChain:
         return model().userChains.findOrAdd(number, name);
+    case EntityClass::Matrix:
+        return model().matrices.find(number);
+    case EntityClass::BooleanVariable:
+        return model().booleanVariables.find(number);
     default:
         return -1;
     }
@@ -149,6 +155,10 @@ std::string Compiler::undefinedMessage(EntityClass cls, const std::string &name)
         return "переменная '" + name + "' не определена (нужен оператор VARIABLE)";
     case EntityClass::Table:
         return "таблица '" + name + "' не определена (нужен оператор TABLE)";
+    case EntityClass::Matrix:
+        return "матрица '" + name + "' не определена (нужен оператор MATRIX)";
+    case EntityClass::BooleanVariable:
+        return "булева переменная '" + name + "' не определена (нужен оператор BVARIABLE)";
     default:
         return "имя '" + name + "' не определено";
     }
@@ -178,6 +188,8 @@ bool Compiler::valueOperand(const std::string &text, int line, Operand &out)
             error(line, "неверное число '" + quoteable(text) + "'");
         return false;
     }
+    if (isMatrixElementText(text))
+        return matrixElementOperand(text, line, out, nullptr);
     if (const std::optional<SnaWord> sna = parseSnaWord(text))
         return attributeOperand(*sna, text, line, out, nullptr);
     if (!isValidName(text)) {

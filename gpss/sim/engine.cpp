@@ -182,6 +182,7 @@ void Engine::clear()
     }
     for (Savevalue &v : model_.savevalues.items)
         v.value = v.initial;
+    clearMatrices();
     for (LogicSwitch &ls : model_.logics.items)
         ls.set = ls.initial;
     for (UserChain &u : model_.userChains.items) {
@@ -567,6 +568,11 @@ void Engine::move(Xact *x)
             transit(x, bi);
             doSelect(b, bi, x);
             break;
+        case BlockType::Msavevalue:
+            transit(x, bi);
+            doMsavevalue(b, x);
+            x->nextBlock = bi + 1;
+            break;
         case BlockType::OffEnd:
             throw RunError(0, "транзакция " + std::to_string(x->number) +
                                   " вышла за последний блок модели (нужен TERMINATE или TRANSFER)");
@@ -623,6 +629,8 @@ GPSS_HOT void Engine::doDepart(std::int32_t qi, std::int64_t units, Xact *x)
     q.lastChange = clock_;
     q.contents -= units;
     if (x->queue == qi) {
+        if (!q.qtables.empty()) [[unlikely]]
+            tabulateResidence(q, clock_ - x->queueSince, std::min(units, x->queueUnits));
         if (x->queueSince == clock_)
             q.zeroEntries += std::min(units, x->queueUnits);
         x->queueUnits -= units;
@@ -637,6 +645,8 @@ GPSS_HOT void Engine::doDepart(std::int32_t qi, std::int64_t units, Xact *x)
             link = &member.next;
             continue;
         }
+        if (!q.qtables.empty()) [[unlikely]]
+            tabulateResidence(q, clock_ - member.since, std::min(units, member.units));
         if (member.since == clock_)
             q.zeroEntries += std::min(units, member.units);
         member.units -= units;

@@ -48,6 +48,7 @@ public:
     void setInitial(std::int32_t savevalue, std::int64_t value);
     void setSeeds(const std::vector<std::int64_t> &seeds);
     void setLogicInitial(std::int32_t logic, bool set);
+    void setMatrixInitial(std::int32_t matrix, std::int64_t row, std::int64_t column, std::int64_t value);
 
     const Model &model() const { return model_; }
     Span span() const { return {clock_, startTime_}; }
@@ -176,6 +177,16 @@ private:
                                    : model_.userChains.findOrAdd(entityNumber(b.entity, x), {});
     }
     void updateUserChain(UserChain &u, std::int64_t delta);
+    // Matrices, QTABLE, FVARIABLE, BVARIABLE, FUNCTION E and M (blocks_matrices.cpp).
+    void doMsavevalue(const Block &b, Xact *x);
+    std::int64_t &matrixCell(Matrix &m, std::int64_t row, std::int64_t column);
+    std::int64_t matrixElement(std::int32_t element, Xact *x);
+    std::int64_t realVariableValue(const Variable &v, Xact *x);
+    std::int64_t booleanVariableValue(std::int32_t index, Xact *x);
+    double attributeFunctionValue(const Function &f, double arg, Xact *x);
+    void tabulateResidence(const Queue &q, std::int64_t time, std::int64_t units);
+    void enterTable(Table &t, std::int64_t v, std::int64_t weight);
+    void clearMatrices();
 
     Model &model_;
     Block *blocks_; // model_.blocks, which never changes size while running

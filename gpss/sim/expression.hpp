@@ -13,7 +13,9 @@ namespace gpss {
 // message when it cannot.
 using WordResolver = std::function<bool(const std::string &word, Operand &operand, std::string &message)>;
 
+// Boolean expressions (BVARIABLE) read '*' and '+' as AND and OR, take the quoted operators 'G' 'L'
+// 'E' 'NE' 'LE' 'GE' 'AND' 'OR' 'NOT', and have no arithmetic.
 bool compileExpression(const std::string &text, const WordResolver &resolve, std::vector<ExprNode> &code,
-                       std::string &message);
+                       std::string &message, bool boolean = false);
 
 } // namespace gpss

@@ -16,6 +16,10 @@ constexpr Keyword kKeywords[] = {
     {"TABLE", KeywordKind::Definition, {}, 0},
     {"INITIAL", KeywordKind::Definition, {}, 0},
     {"EQU", KeywordKind::Definition, {}, 0},
+    {"MATRIX", KeywordKind::Definition, {}, 0},
+    {"QTABLE", KeywordKind::Definition, {}, 0},
+    {"FVARIABLE", KeywordKind::Definition, {}, 0},
+    {"BVARIABLE", KeywordKind::Definition, {}, 0},
     {"GENERATE", KeywordKind::Block, BlockType::Generate, 5},
     {"TERMINATE", KeywordKind::Block, BlockType::Terminate, 1},
     {"ADVANCE", KeywordKind::Block, BlockType::Advance, 2},
@@ -39,6 +43,7 @@ constexpr Keyword kKeywords[] = {
     {"LINK", KeywordKind::Block, BlockType::Link, 3},
     {"UNLINK", KeywordKind::Block, BlockType::Unlink, 6},
     {"SELECT", KeywordKind::Block, BlockType::Select, 6},
+    {"MSAVEVALUE", KeywordKind::Block, BlockType::Msavevalue, 4},
 };
 
 } // namespace

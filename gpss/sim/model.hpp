@@ -4,6 +4,7 @@
 #include "sna.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -86,6 +87,7 @@ enum class BlockType : std::uint8_t
     Link,
     Unlink,
     Select,
+    Msavevalue,
     OffEnd // sentinel after the last block: a transaction reaching it is a run error
 };
 const char *blockTypeName(BlockType type);
@@ -186,6 +188,7 @@ struct Queue
     std::int64_t zeroEntries = 0;
     std::int64_t integral = 0; // contents x time up to lastChange
     std::int64_t lastChange = 0;
+    std::vector<std::int32_t> qtables; // QTABLEs fed by DEPART from this queue
 };
 
 struct Storage
@@ -253,6 +256,8 @@ struct Function
     // For a random argument: randomGrid[k] is the last point with x <= k / kRandomGridCells, so the
     // cell comes straight from the raw random number.
     std::vector<std::int32_t> randomGrid;
+    // E and M: the y of each point is an attribute, evaluated when the function is.
+    std::vector<Operand> yAttributes;
 };
 
 constexpr int kRandomGridBits = 12;
@@ -267,7 +272,17 @@ struct ExprNode
         Mul,
         Div,
         Mod,
-        Neg
+        Neg,
+        // Boolean variables: relations and connectives give 1 or 0.
+        Less,
+        LessEqual,
+        Equal,
+        NotEqual,
+        Greater,
+        GreaterEqual,
+        And,
+        Or,
+        Not
     };
     Op op = Op::Push;
     Operand operand;
@@ -279,6 +294,7 @@ struct Variable
     std::int64_t number = 0;
     int line = 0;
     std::vector<ExprNode> code; // postfix
+    bool real = false;          // FVARIABLE: real arithmetic, truncated at the end
 };
 
 struct Table
@@ -295,6 +311,27 @@ struct Table
     // Running mean and sum of squared deviations (Welford): stable for large values.
     double mean = 0;
     double squaredDeviations = 0;
+    std::int32_t queue = -1; // QTABLE: the queue whose residence times it counts
+};
+
+// A MATRIX of savevalues, rows x columns, numbered from 1 both ways.
+struct Matrix
+{
+    std::string name;
+    std::int64_t number = 0;
+    int line = 0;
+    std::int64_t rows = 0;
+    std::int64_t columns = 0;
+    std::vector<std::int64_t> cells;                           // row by row
+    std::vector<std::pair<std::size_t, std::int64_t>> initial; // INITIAL values by cell, kept for CLEAR
+};
+
+// An element written as MX$NAME(row,col): the attribute operand's index points here.
+struct MatrixElementRef
+{
+    std::int32_t matrix = -1;
+    Operand row;
+    Operand column;
 };
 
 // Entities of one class, numbered; the index is what compiled operands hold.
@@ -350,13 +387,15 @@ struct Command
         SetCapacity,
         SetInitial,
         SetLogicInitial,
-        SetSeeds // RMULT
+        SetSeeds, // RMULT
+        SetMatrixInitial
     };
     Kind kind = Kind::Start;
     int line = 0;
-    std::int64_t count = 0; // START: termination count
-    bool noReport = false;  // START ...,NP
-    std::int32_t index = 0; // SetCapacity: storage; SetInitial: savevalue
+    std::int64_t count = 0;           // START: termination count
+    bool noReport = false;            // START ...,NP
+    std::int32_t index = 0;           // SetCapacity: storage; SetInitial: savevalue; SetMatrixInitial: matrix
+    std::int64_t row = 0, column = 0; // SetMatrixInitial
     std::int64_t value = 0;
     std::vector<std::int64_t> seeds; // RMULT: one per stream from RN1, 0 leaves the stream as it is
 };
@@ -373,7 +412,10 @@ struct Model
     Registry<Table> tables;
     Registry<LogicSwitch> logics;
     Registry<UserChain> userChains;
-    std::map<std::string, std::int64_t> names; // labels and entity names with their numbers
+    Registry<Matrix> matrices;
+    Registry<Variable> booleanVariables;
+    std::deque<MatrixElementRef> matrixElements; // a deque: fixups hold pointers to its operands
+    std::map<std::string, std::int64_t> names;   // labels and entity names with their numbers
     std::vector<Command> commands;
     int parameterCount = 0; // parameters each transaction carries
 };
@@ -387,5 +429,6 @@ constexpr std::int64_t kMaxTransactions = 1000000;
 constexpr int kMaxParameters = 100;
 constexpr int kMaxBlocks = 100000;
 constexpr int kRandomStreams = 8;
+constexpr std::int64_t kMaxMatrixCells = 1000000;
 
 } // namespace gpss

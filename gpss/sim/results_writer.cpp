@@ -135,6 +135,16 @@ void ResultsWriter::addReport(const Engine &engine)
         record({"USERCHAIN", u->name, integer(u->contents), "0", real(userChainAverageContents(*u, s)),
                 integer(u->entries), integer(u->max), real(userChainAverageTime(*u, s))});
     }
+    for (const Matrix *mx : byNumber(m.matrices)) {
+        record({"MATRIX", mx->name, integer(mx->rows), integer(mx->columns)});
+        for (std::size_t cell = 0; cell < mx->cells.size(); ++cell) {
+            if (mx->cells[cell] == 0)
+                continue;
+            const auto at = static_cast<std::int64_t>(cell);
+            record({"MCELL", mx->name, integer(at / mx->columns + 1), integer(at % mx->columns + 1),
+                    integer(mx->cells[cell])});
+        }
+    }
 
     auto parameters = [&](const Xact *x) {
         std::string text;

@@ -48,6 +48,9 @@ void execute(const Model &model, Engine &engine, ResultsWriter &writer)
         case Command::Kind::SetSeeds:
             engine.setSeeds(c.seeds);
             break;
+        case Command::Kind::SetMatrixInitial:
+            engine.setMatrixInitial(c.index, c.row, c.column, c.value);
+            break;
         }
     }
 }

@@ -51,7 +51,9 @@ enum class Family : std::uint8_t
     CC,
     CH,
     CM,
-    CT // user chain: average contents, entries, current contents, maximum, average time
+    CT, // user chain: average contents, entries, current contents, maximum, average time
+    MX, // matrix element: the operand's index is a MatrixElementRef
+    BV  // boolean variable
 };
 
 enum class EntityClass : std::uint8_t
@@ -68,7 +70,9 @@ enum class EntityClass : std::uint8_t
     Block,
     Table,
     Logic,
-    UserChain
+    UserChain,
+    Matrix,
+    BooleanVariable
 };
 
 EntityClass entityClassOf(Family family);

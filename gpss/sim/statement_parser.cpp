@@ -87,7 +87,18 @@ std::vector<std::string> splitOperands(const std::string &field)
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t comma = field.find(',', start);
+        // A comma inside parentheses belongs to a matrix element such as MX$ROUTE(P1,2).
+        std::size_t comma = start;
+        for (int depth = 0; comma < field.size(); ++comma) {
+            if (field[comma] == '(')
+                ++depth;
+            else if (field[comma] == ')' && depth > 0)
+                --depth;
+            else if (field[comma] == ',' && depth == 0)
+                break;
+        }
+        if (comma >= field.size())
+            comma = std::string::npos;
         parts.push_back(field.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos)
             break;
@@ -118,7 +129,7 @@ int declaredPointCount(const Statement &st)
     if (st.operands.size() < 2 || st.operands[1].size() < 2)
         return 0;
     const char type = st.operands[1][0];
-    if (type != 'C' && type != 'D' && type != 'L')
+    if (type != 'C' && type != 'D' && type != 'L' && type != 'E' && type != 'M')
         return 0;
     const std::string digits = st.operands[1].substr(1);
     if (!isDigits(digits) || digits.size() > 6)
@@ -244,8 +255,13 @@ private:
                 break; // a trailing '/'
             const std::size_t comma = pair.find(',');
             FunctionPoint point;
+            // E and M functions take an attribute as y; the compiler reads it.
+            const bool attributeY = st.operands[1][0] == 'E' || st.operands[1][0] == 'M';
+            if (attributeY && comma != std::string_view::npos)
+                point.yText = upper(pair.substr(comma + 1));
             if (comma == std::string_view::npos || !parseReal(pair.substr(0, comma), point.x) ||
-                !parseReal(pair.substr(comma + 1), point.y)) {
+                (!attributeY && !parseReal(pair.substr(comma + 1), point.y)) ||
+                (attributeY && point.yText.empty())) {
                 error(lineNo, "неверная точка функции '" + quoteable(pair) + "': ожидалось 'x,y'");
                 return false;
             }

@@ -11,6 +11,7 @@ struct FunctionPoint
 {
     double x = 0;
     double y = 0;
+    std::string yText; // E and M functions: the attribute written as y
 };
 
 struct Statement
