@@ -88,6 +88,8 @@ bool Compiler::matrixElementOperand(const std::string &text, int line, Operand &
     std::int32_t matrix = -1;
     if (!matrixOf(*sna, matrixWord, line, matrix, message))
         return false;
+    // Taken before the row and column, which may add elements of their own.
+    const auto element = static_cast<std::int32_t>(model().matrixElements.size());
     MatrixElementRef &ref = model().matrixElements.emplace_back();
     ref.matrix = matrix;
     for (auto [part, operand] : {std::pair{&rowText, &ref.row}, std::pair{&columnText, &ref.column}}) {
@@ -107,7 +109,7 @@ bool Compiler::matrixElementOperand(const std::string &text, int line, Operand &
     }
     out.kind = Operand::Kind::Attribute;
     out.family = Family::MX;
-    out.index = static_cast<std::int32_t>(model().matrixElements.size() - 1);
+    out.index = element;
     return true;
 }
 
@@ -125,9 +127,13 @@ void Compiler::compileMatrix(const Statement &st, Matrix &m)
         return;
     }
     std::int64_t rows = 0, columns = 0;
-    if (!positiveConstant(st.operands[1], st.line, "число строк матрицы", rows) ||
-        !positiveConstant(st.operands[2], st.line, "число столбцов матрицы", columns))
+    if (!integerConstant(st.operands[1], st.line, "MATRIX: число строк", rows) ||
+        !integerConstant(st.operands[2], st.line, "MATRIX: число столбцов", columns))
         return;
+    if (rows <= 0 || columns <= 0) {
+        error(st.line, "MATRIX: число строк и столбцов матрицы должно быть больше нуля");
+        return;
+    }
     if (rows > kMaxMatrixCells || columns > kMaxMatrixCells || rows * columns > kMaxMatrixCells) {
         error(st.line, "MATRIX: в матрице не больше " + std::to_string(kMaxMatrixCells) + " элементов");
         return;

@@ -18,3 +18,7 @@ int repeatedRunTests(const Options &options, Checker &c);
 int modelErrorTests(const Options &options, Checker &c);
 int queueingTheoryTests(const Options &options, Checker &c);
 int lossAndFunctionTests(const Options &options, Checker &c);
+// Matrices, QTABLE, FVARIABLE, BVARIABLE, FUNCTION E and M, and the job shop example.
+int matrixModelTests(const Options &options, Checker &c);
+int matrixErrorTests(const Options &options, Checker &c);
+int matrixExampleTests(const Options &options, Checker &c);

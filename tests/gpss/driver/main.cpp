@@ -15,6 +15,8 @@ int main(int argc, char **argv)
         {"report_usage", reportUsageTests},       {"exact_models", exactModelTests},
         {"repeated_run", repeatedRunTests},       {"model_errors", modelErrorTests},
         {"queueing_theory", queueingTheoryTests}, {"loss_and_function", lossAndFunctionTests},
+        {"matrix_models", matrixModelTests},      {"matrix_errors", matrixErrorTests},
+        {"matrix_example", matrixExampleTests},
     };
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) {
