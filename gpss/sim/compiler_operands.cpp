@@ -243,6 +243,9 @@ bool Compiler::entityOperand(const std::string &text, int line, EntityClass cls,
         }
         return true;
     }
+    // A matrix element gives the number at run time too ("SEIZE MX$ROUTE(P1,P2)").
+    if (isMatrixElementText(text))
+        return matrixElementOperand(text, line, ref.number, nullptr);
     // P, X, V and FN name the entity number indirectly; a word like "Q1" or "F2" that is a valid
     // name is taken as a name here, which is what people mean by "QUEUE Q1".
     const std::optional<SnaWord> sna = parseSnaWord(text);

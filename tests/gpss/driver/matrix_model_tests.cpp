@@ -97,6 +97,8 @@ int matrixModelTests(const Options &options, Checker &c)
                                           "         MSAVEVALUE M,3,4,0\n"
                                           "         SAVEVALUE S,V$SUMV\n"
                                           "         SAVEVALUE NEST,MX$M(MX$M(3,1),X$C)\n"
+                                          "         SEIZE     MX$M(3,1)\n"
+                                          "         RELEASE   2\n"
                                           "         TERMINATE 1\n"
                                           "         START     1\n",
                                           c);
@@ -109,6 +111,7 @@ int matrixModelTests(const Options &options, Checker &c)
         }
         checkSavevalue(c, run.results, "S", 4 + 10 * 10, "V$SUMV = M(1,1) + M(2,2) * 10");
         checkSavevalue(c, run.results, "NEST", 10, "MX$M(MX$M(3,1),X$C) = M(2,2)");
+        checkFigures(c, run.results, 1, {{"FACILITY", "2", FacEntries, 1}}); // SEIZE MX$M(3,1) is SEIZE 2
         // The report program shows the matrix with its size and the elements that are not zero.
         const std::vector<std::string> lines = reportLines(run.report);
         c.check(!lineWithWords(lines, {"MATRIX", "ROWS", "COLUMNS", "ROW", "COLUMN", "VALUE"}).empty(),

@@ -16,8 +16,9 @@ void checkReportText(Checker &c, const ModelRun &run)
     c.check(run.results.reportCount() == 0 || containsText(run.report, "ОТЧЁТ 1"),
             ".rpt is cp1251 and names report 1");
     const auto lines = reportLines(run.report);
-    const char *recordOfSection[] = {"CLOCK", "NAME",      "BLOCK", "FACILITY", "QUEUE", "STORAGE",
-                                     "TABLE", "SAVEVALUE", "CEC",   "FEC",      "LOGIC", "USERCHAIN"};
+    const char *recordOfSection[] = {"CLOCK",   "NAME",      "BLOCK",     "FACILITY", "QUEUE",
+                                     "STORAGE", "TABLE",     "SAVEVALUE", "CEC",      "FEC",
+                                     "LOGIC",   "USERCHAIN", "MATRIX"};
     const auto &sections = sectionColumnWords();
     for (std::size_t s = 0; s < sections.size(); ++s) {
         bool inResults = false;

@@ -101,6 +101,9 @@ int reportLayoutTests(const Options &options, Checker &c)
     checkUnder(c, lines, sectionColumnWords()[10], "DOOR", "VALUE", "1");
     checkUnder(c, lines, sectionColumnWords()[11], "WAITING", "AVE.TIME", "12.250");
     checkUnder(c, lines, sectionColumnWords()[11], "WAITING", "CHAIN_SIZE", "2");
+    checkUnder(c, lines, sectionColumnWords()[12], "COSTS", "COLUMNS", "3");
+    c.check(!lineWithWords(lines, {"1", "2", "7"}).empty() && !lineWithWords(lines, {"2", "3", "-4"}).empty(),
+            "matrix elements on lines of their own: row, column, value");
 
     c.check(!lineWithWords(lines, {"10", "-", "20", "2", "100.00"}).empty(),
             "table range line 10 - 20 with 2, 100.00");
@@ -213,6 +216,10 @@ int reportBadInputTests(const Options &options, Checker &c)
          replaced("RANGE\tTRANS\t\t10", "RANGE\tOTHER\t\t10"),
          false,
          {"строка 23: запись RANGE"}},
+        {"element without its matrix",
+         replaced("MCELL\tCOSTS\t2", "MCELL\tOTHER\t2"),
+         false,
+         {"строка 31: запись MCELL не следует за своей матрицей «OTHER»"}},
     };
     for (const auto &k : cases) {
         c.setContext(k.label);

@@ -21,6 +21,7 @@ inline const std::vector<std::vector<std::string>> &sectionColumnWords()
         {"FEC", "XACT_NUMBER", "PRI", "BDT", "ASSEM", "CURRENT", "NEXT", "PARAMETER", "VALUE"},
         {"LOGIC", "RETRY", "VALUE"},
         {"USER CHAIN", "CHAIN_SIZE", "RETRY", "AVE.CONT", "ENTRIES", "MAX", "AVE.TIME"},
+        {"MATRIX", "ROWS", "COLUMNS", "ROW", "COLUMN", "VALUE"},
     };
     return words;
 }
