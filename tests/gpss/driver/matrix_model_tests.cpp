@@ -122,6 +122,24 @@ int matrixModelTests(const Options &options, Checker &c)
                 ".rpt lists the elements");
     }
     {
+        // A matrix numbered through EQU is reached as MXn and by a computed number in MSAVEVALUE.
+        c.setContext("matrix_number.gps");
+        const ModelRun run = runModelText(options, "matrix_number.gps",
+                                          "M        EQU       3\n"
+                                          "M        MATRIX    ,2,2\n"
+                                          "         INITIAL   MX3(1,2),4\n"
+                                          "         GENERATE  ,,,1\n"
+                                          "         ASSIGN    1,3\n"
+                                          "         MSAVEVALUE P1,2,2,MX$M(1,2)\n"
+                                          "         SAVEVALUE A,MX3(2,2)\n"
+                                          "         TERMINATE 1\n"
+                                          "         START     1\n",
+                                          c);
+        c.equal(run.simulatorExit, 0, "the model runs");
+        checkCells(c, run.results, "M", 1, {"1,2=4", "2,2=4"});
+        checkSavevalue(c, run.results, "A", 4, "MX3(2,2) is MX$M(2,2)");
+    }
+    {
         // RESET keeps the elements; INITIAL after a START sets an element at once and CLEAR goes back to
         // the INITIAL values (the others to 0).
         c.setContext("matrix_reset_clear.gps");
@@ -346,6 +364,9 @@ int matrixErrorTests(const Options &options, Checker &c)
          "TERMINATE 1\n"
          " START 1\n",
          2, 5, "элемента (2,0) нет в матрице 'M'"},
+        {"computed_matrix_undefined.gps",
+         "M MATRIX ,2,2\n GENERATE ,,,1\n ASSIGN 1,5\n MSAVEVALUE P1,2,2,1\n TERMINATE 1\n START 1\n", 2, 4,
+         "матрица 5 не определена"},
         {"msavevalue_overflow.gps",
          "M MATRIX ,1,1\nHUGE VARIABLE 2147483647*2147483647*2\n GENERATE 1\n MSAVEVALUE M+,1,1,V$HUGE\n "
          "TERMINATE 1\n"
