@@ -46,6 +46,9 @@ std::int32_t Engine::tableAt(const Block &b, Xact *x)
     const std::int32_t i = model_.tables.find(number);
     if (i < 0)
         throw RunError(0, "таблица " + std::to_string(number) + " не определена");
+    if (model_.tables.items[static_cast<std::size_t>(i)].queue >= 0)
+        throw RunError(0, "TABULATE: таблица " + std::to_string(number) +
+                              " задана оператором QTABLE и заполняется блоком DEPART");
     return i;
 }
 

@@ -364,6 +364,9 @@ int matrixErrorTests(const Options &options, Checker &c)
          "TERMINATE 1\n"
          " START 1\n",
          2, 5, "элемента (2,0) нет в матрице 'M'"},
+        {"tabulate_computed_qtable.gps",
+         "T EQU 4\nT QTABLE LINE,0,1,2\n GENERATE ,,,1\n ASSIGN 1,4\n TABULATE P1\n TERMINATE 1\n START 1\n",
+         2, 5, "задана оператором QTABLE"},
         {"computed_matrix_undefined.gps",
          "M MATRIX ,2,2\n GENERATE ,,,1\n ASSIGN 1,5\n MSAVEVALUE P1,2,2,1\n TERMINATE 1\n START 1\n", 2, 4,
          "матрица 5 не определена"},
