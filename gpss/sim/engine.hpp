@@ -176,6 +176,17 @@ private:
                                    : model_.userChains.findOrAdd(entityNumber(b.entity, x), {});
     }
     void updateUserChain(UserChain &u, std::int64_t delta);
+    // Facilities taken away and given back: PREEMPT, RETURN, availability (blocks_facilities.cpp).
+    bool doPreempt(const Block &b, std::int32_t index, Xact *x); // false when the transaction waits
+    void giveUpClaim(Facility &f, Xact *x, const char *block);   // RELEASE/RETURN by a non-owner
+    void passFacilityOn(Facility &f);                            // after the owner has left
+    void interruptOwner(Facility &f, Xact *owner, const Block &b, Xact *x);
+    void fecRemove(Xact *x);
+    void takeOffChains(Xact *x);
+    void forgetPreemptions(Xact *x);
+    void doFacilityAvailability(const Block &b, Xact *x);
+    void doStorageAvailability(const Block &b, Xact *x);
+    Xact *liveOwner(const Facility &f) const;
 
     Model &model_;
     Block *blocks_; // model_.blocks, which never changes size while running

@@ -39,6 +39,12 @@ constexpr Keyword kKeywords[] = {
     {"LINK", KeywordKind::Block, BlockType::Link, 3},
     {"UNLINK", KeywordKind::Block, BlockType::Unlink, 6},
     {"SELECT", KeywordKind::Block, BlockType::Select, 6},
+    {"PREEMPT", KeywordKind::Block, BlockType::Preempt, 5},
+    {"RETURN", KeywordKind::Block, BlockType::Return, 1},
+    {"FUNAVAIL", KeywordKind::Block, BlockType::Funavail, 8},
+    {"FAVAIL", KeywordKind::Block, BlockType::Favail, 1},
+    {"SUNAVAIL", KeywordKind::Block, BlockType::Sunavail, 1},
+    {"SAVAIL", KeywordKind::Block, BlockType::Savail, 1},
 };
 
 } // namespace

@@ -16,7 +16,7 @@ struct FamilyInfo
 };
 
 // Longer prefixes first, so "QA1" is not read as "Q" + "A1".
-constexpr std::array<FamilyInfo, 44> kFamilies = {{
+constexpr std::array<FamilyInfo, 46> kFamilies = {{
     {"AC1", Family::AC1, EntityClass::None},    {"XN1", Family::XN1, EntityClass::None},
     {"C1", Family::C1, EntityClass::None},      {"M1", Family::M1, EntityClass::None},
     {"PR", Family::PR, EntityClass::None},      {"MP", Family::MP, EntityClass::Parameter},
@@ -25,7 +25,8 @@ constexpr std::array<FamilyInfo, 44> kFamilies = {{
     {"QM", Family::QM, EntityClass::Queue},     {"QT", Family::QT, EntityClass::Queue},
     {"QX", Family::QX, EntityClass::Queue},     {"QZ", Family::QZ, EntityClass::Queue},
     {"FC", Family::FC, EntityClass::Facility},  {"FR", Family::FR, EntityClass::Facility},
-    {"FT", Family::FT, EntityClass::Facility},  {"SA", Family::SA, EntityClass::Storage},
+    {"FT", Family::FT, EntityClass::Facility},  {"FI", Family::FI, EntityClass::Facility},
+    {"FV", Family::FV, EntityClass::Facility},  {"SA", Family::SA, EntityClass::Storage},
     {"SC", Family::SC, EntityClass::Storage},   {"SE", Family::SE, EntityClass::Storage},
     {"SF", Family::SF, EntityClass::Storage},   {"SM", Family::SM, EntityClass::Storage},
     {"SR", Family::SR, EntityClass::Storage},   {"ST", Family::ST, EntityClass::Storage},

@@ -51,7 +51,9 @@ enum class Family : std::uint8_t
     CC,
     CH,
     CM,
-    CT // user chain: average contents, entries, current contents, maximum, average time
+    CT, // user chain: average contents, entries, current contents, maximum, average time
+    FI,
+    FV // facility: 1 when preempted, 1 when available
 };
 
 enum class EntityClass : std::uint8_t
