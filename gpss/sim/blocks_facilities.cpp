@@ -58,6 +58,7 @@ bool Engine::doPreempt(const Block &b, std::int32_t bi, Xact *x)
             linkAfter(f.pending, f.pending.tail, x);
             ++f.pendingCount;
         }
+        updateClosed(f);
         return false;
     }
     transit(x, bi);
@@ -68,6 +69,7 @@ bool Engine::doPreempt(const Block &b, std::int32_t bi, Xact *x)
     f.owner = x->number;
     f.ownerXact = x;
     ++f.entries;
+    updateClosed(f);
     x->nextBlock = bi + 1;
     return true;
 }
@@ -121,6 +123,7 @@ void Engine::takeOffChains(Xact *x)
         Facility &p = model_.facilities.items[static_cast<std::size_t>(x->chain)];
         unlink(p.pending, x);
         --p.pendingCount;
+        updateClosed(p);
         break;
     }
     case XactPlace::UserChain: {
@@ -182,9 +185,16 @@ void Engine::giveUpClaim(Facility &f, Xact *x, const char *block)
     // Preempted from it, the transaction gives up its claim: it will not get the facility back.
     f.interrupted.erase(it);
     --x->preemptions;
+    updateClosed(f);
 }
 
 void Engine::passFacilityOn(Facility &f)
+{
+    handOver(f);
+    updateClosed(f);
+}
+
+void Engine::handOver(Facility &f)
 {
     if (f.owner != 0 || !f.available)
         return;
@@ -227,8 +237,10 @@ void Engine::passFacilityOn(Facility &f)
 // A transaction leaves the model while preempted: no facility may hand it back.
 void Engine::forgetPreemptions(Xact *x)
 {
-    for (Facility &f : model_.facilities.items)
+    for (Facility &f : model_.facilities.items) {
         f.interrupted.erase(std::remove(f.interrupted.begin(), f.interrupted.end(), x), f.interrupted.end());
+        updateClosed(f);
+    }
     x->preemptions = 0;
 }
 
@@ -249,11 +261,13 @@ void Engine::doFacilityAvailability(const Block &b, Xact *x)
         Xact *owner = liveOwner(f);
         // With CO the owner keeps the facility until it lets it go; so does the transaction that made
         // its own facility unavailable.
+        updateClosed(f);
         if (!owner || owner == x || b.mode == 1)
             return;
         f.busyTime += clock_ - f.seizedAt;
         f.owner = 0;
         interruptOwner(f, owner, b, x);
+        updateClosed(f);
     };
     if (!b.range) {
         apply(facilityOf(b, x));

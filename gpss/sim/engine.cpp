@@ -427,7 +427,7 @@ void Engine::move(Xact *x)
         }
         case BlockType::Seize: {
             Facility &f = model_.facilities.items[static_cast<std::size_t>(facilityOf(b, x))];
-            if (f.owner != 0 || !f.available) {
+            if (f.owner != 0 || f.closed) {
                 cecRemove(x);
                 x->place = XactPlace::FacilityDelay;
                 x->chain = static_cast<std::int32_t>(&f - model_.facilities.items.data());
@@ -455,7 +455,7 @@ void Engine::move(Xact *x)
             transit(x, bi);
             f.busyTime += clock_ - f.seizedAt;
             f.owner = 0;
-            if (f.pending.head || !f.interrupted.empty() || !f.available) [[unlikely]]
+            if (f.closed) [[unlikely]]
                 passFacilityOn(f);
             else if (f.delay.head)
                 wakeFacility(f);

@@ -182,7 +182,10 @@ struct Facility
 {
     std::string name;
     std::int64_t number = 0;
-    std::int64_t owner = 0;    // transaction number, 0 when free
+    std::int64_t owner = 0; // transaction number, 0 when free
+    // Unavailable, preempted or with PREEMPTs pending: SEIZE and RELEASE take the slow path. Kept beside
+    // the owner so the usual SEIZE and RELEASE read one cache line.
+    bool closed = false;
     Xact *ownerXact = nullptr; // valid while owner is not 0 and that transaction lives
     std::int64_t entries = 0;
     std::int64_t seizedAt = 0;
@@ -215,6 +218,7 @@ struct Storage
     int line = 0; // 0 when referred to but never defined
     std::int64_t capacity = 0;
     std::int64_t used = 0;
+    bool available = true; // SUNAVAIL / SAVAIL; beside `used`, which ENTER reads with it
     std::int64_t min = 0;
     std::int64_t max = 0;
     std::int64_t entries = 0;
@@ -223,7 +227,6 @@ struct Storage
     std::int64_t lastChange = 0;
     OrderedChain delay;
     std::int64_t delayCount = 0;
-    bool available = true; // SUNAVAIL / SAVAIL
 };
 
 struct Savevalue
