@@ -234,7 +234,7 @@ std::int64_t Engine::attribute(Family family, std::int32_t index, Xact *x)
     case Family::ST:
         return truncateToInteger(storageAverageTime(model_.storages.items[i], s));
     case Family::SV:
-        return 1;
+        return model_.storages.items[i].available ? 1 : 0;
     case Family::R:
         return model_.storages.items[i].capacity - model_.storages.items[i].used;
     case Family::N:
@@ -265,6 +265,10 @@ std::int64_t Engine::attribute(Family family, std::int32_t index, Xact *x)
         return matrixElement(index, x);
     case Family::BV:
         return booleanVariableValue(index, x);
+    case Family::FI:
+        return model_.facilities.items[i].interrupted.empty() ? 0 : 1;
+    case Family::FV:
+        return model_.facilities.items[i].available ? 1 : 0;
     }
     return 0;
 }

@@ -19,6 +19,10 @@ std::int32_t Engine::conditionEntity(GateCondition c, const Block &b, Xact *x)
     switch (c) {
     case GateCondition::U:
     case GateCondition::NU:
+    case GateCondition::I:
+    case GateCondition::NI:
+    case GateCondition::FV:
+    case GateCondition::FNV:
         return facilityOf(b, x);
     case GateCondition::LS:
     case GateCondition::LR:
@@ -35,6 +39,14 @@ bool Engine::gateOpen(GateCondition c, std::int32_t entity) const
         return model_.facilities.items[static_cast<std::size_t>(entity)].owner != 0;
     case GateCondition::NU:
         return model_.facilities.items[static_cast<std::size_t>(entity)].owner == 0;
+    case GateCondition::I:
+        return !model_.facilities.items[static_cast<std::size_t>(entity)].interrupted.empty();
+    case GateCondition::NI:
+        return model_.facilities.items[static_cast<std::size_t>(entity)].interrupted.empty();
+    case GateCondition::FV:
+        return model_.facilities.items[static_cast<std::size_t>(entity)].available;
+    case GateCondition::FNV:
+        return !model_.facilities.items[static_cast<std::size_t>(entity)].available;
     case GateCondition::LS:
         return model_.logics.items[static_cast<std::size_t>(entity)].set;
     case GateCondition::LR:
@@ -52,6 +64,10 @@ bool Engine::gateOpen(GateCondition c, std::int32_t entity) const
         return s.used >= s.capacity;
     case GateCondition::SNF:
         return s.used < s.capacity;
+    case GateCondition::SV:
+        return s.available;
+    case GateCondition::SNV:
+        return !s.available;
     default:
         return false;
     }

@@ -72,7 +72,7 @@ std::int64_t Engine::entityAttribute(Family f, std::int64_t n, Xact *x)
         i = model_.savevalues.find(n);
         break;
     }
-    return i >= 0 ? attribute(f, i, x) : 0;
+    return i >= 0 ? attribute(f, i, x) : (f == Family::FV ? 1 : 0); // a facility not met yet is available
 }
 
 // Whether the entity numbered n satisfies a GATE condition; entities not met yet are free facilities,
@@ -81,9 +81,15 @@ bool Engine::entityCondition(GateCondition c, std::int64_t n)
 {
     switch (c) {
     case GateCondition::U:
-    case GateCondition::NU: {
+    case GateCondition::NU:
+    case GateCondition::I:
+    case GateCondition::NI:
+    case GateCondition::FV:
+    case GateCondition::FNV: {
+        // A facility not met yet is free, not preempted and available.
         const std::int32_t i = model_.facilities.find(n);
-        return i >= 0 ? gateOpen(c, i) : c == GateCondition::NU;
+        return i >= 0 ? gateOpen(c, i)
+                      : c == GateCondition::NU || c == GateCondition::NI || c == GateCondition::FV;
     }
     case GateCondition::LS:
     case GateCondition::LR: {

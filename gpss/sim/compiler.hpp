@@ -37,9 +37,11 @@ inline std::optional<Relation> relationOf(const std::string &word)
 inline std::optional<GateCondition> gateConditionOf(const std::string &word)
 {
     static const std::pair<const char *, GateCondition> table[] = {
-        {"U", GateCondition::U},     {"NU", GateCondition::NU}, {"SE", GateCondition::SE},
-        {"SNE", GateCondition::SNE}, {"SF", GateCondition::SF}, {"SNF", GateCondition::SNF},
-        {"LS", GateCondition::LS},   {"LR", GateCondition::LR}};
+        {"U", GateCondition::U},     {"NU", GateCondition::NU},  {"SE", GateCondition::SE},
+        {"SNE", GateCondition::SNE}, {"SF", GateCondition::SF},  {"SNF", GateCondition::SNF},
+        {"LS", GateCondition::LS},   {"LR", GateCondition::LR},  {"I", GateCondition::I},
+        {"NI", GateCondition::NI},   {"FV", GateCondition::FV},  {"FNV", GateCondition::FNV},
+        {"SV", GateCondition::SV},   {"SNV", GateCondition::SNV}};
     for (const auto &[name, condition] : table) {
         if (word == name)
             return condition;
@@ -56,7 +58,8 @@ inline bool isNamedRange(EntityClass cls, std::int64_t number)
 
 inline bool isFacilityCondition(GateCondition c)
 {
-    return c == GateCondition::U || c == GateCondition::NU;
+    return c == GateCondition::U || c == GateCondition::NU || c == GateCondition::I ||
+           c == GateCondition::NI || c == GateCondition::FV || c == GateCondition::FNV;
 }
 
 // The class of entity a GATE or COUNT condition looks at.
@@ -272,6 +275,9 @@ private:
     void compileCount(const Statement &st, Block &b);
     void compileLink(const Statement &st, Block &b, std::int32_t next);
     void compileUnlink(const Statement &st, Block &b, std::int32_t next);
+    // PREEMPT, RETURN, FUNAVAIL, FAVAIL, SUNAVAIL, SAVAIL (compiler_facilities.cpp).
+    void compileTakeAway(const Statement &st, Block &b, std::int32_t next);
+    bool availabilityRange(const std::string &text, int line, EntityClass cls, Block &b);
 
     // ---- Pass 4: control statements -------------------------------------------------------
 

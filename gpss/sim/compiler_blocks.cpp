@@ -148,7 +148,7 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
         const std::optional<GateCondition> condition = gateConditionOf(st.condition);
         if (!condition) {
             error(line, "GATE: неверное условие '" + quoteable(st.condition) +
-                            "' (U, NU, SE, SNE, SF, SNF, LS, LR)");
+                            "' (U, NU, I, NI, FV, FNV, SE, SNE, SF, SNF, SV, SNV, LS, LR)");
             break;
         }
         b.mode = static_cast<std::uint8_t>(*condition);
@@ -210,6 +210,14 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
         break;
     case BlockType::Msavevalue:
         compileMsavevalue(st, b);
+        break;
+    case BlockType::Preempt:
+    case BlockType::Return:
+    case BlockType::Funavail:
+    case BlockType::Favail:
+    case BlockType::Sunavail:
+    case BlockType::Savail:
+        compileTakeAway(st, b, next);
         break;
     case BlockType::OffEnd:
         break;

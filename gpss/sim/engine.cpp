@@ -179,6 +179,7 @@ void Engine::clear()
         st.used = st.min = st.max = st.entries = st.integral = st.capacityIntegral = st.lastChange = 0;
         st.delay = {};
         st.delayCount = 0;
+        st.available = true;
     }
     for (Savevalue &v : model_.savevalues.items)
         v.value = v.initial;
@@ -296,6 +297,8 @@ GPSS_HOT void Engine::wakeFacility(Facility &f)
 
 void Engine::wakeStorage(Storage &s)
 {
+    if (!s.available)
+        return;
     std::int64_t room = s.capacity - s.used;
     for (Xact *w = s.delay.head; w && room > 0;) {
         Xact *following = w->next;
@@ -312,6 +315,8 @@ void Engine::wakeStorage(Storage &s)
 void Engine::destroy(Xact *x)
 {
     cecRemove(x);
+    if (x->preemptions != 0) [[unlikely]]
+        forgetPreemptions(x);
     for (std::int32_t m = x->queues; m >= 0;) {
         const std::int32_t following = memberships_[static_cast<std::size_t>(m)].next;
         memberships_[static_cast<std::size_t>(m)].next = freeMembership_;
@@ -330,8 +335,10 @@ std::vector<const Xact *> Engine::currentChain() const
         for (const Xact *x = head; x; x = x->next)
             chain.push_back(x);
     };
-    for (const Facility &f : model_.facilities.items)
+    for (const Facility &f : model_.facilities.items) {
         addDelayed(f.delay.head);
+        addDelayed(f.pending.head);
+    }
     for (const Storage &s : model_.storages.items)
         addDelayed(s.delay.head);
     std::stable_sort(chain.begin(), chain.end(), chainBefore);
@@ -392,6 +399,12 @@ void Engine::move(Xact *x)
             x->nextBlock = bi + 1;
             if (t > 0) {
                 cecRemove(x);
+                if (x->preemptions != 0) [[unlikely]] {
+                    // Preempted from a facility: held here until it has it back.
+                    x->place = XactPlace::Preempted;
+                    x->time = t;
+                    return;
+                }
                 toFuture(x, clock_ + t);
                 return;
             }
@@ -415,31 +428,37 @@ void Engine::move(Xact *x)
         }
         case BlockType::Seize: {
             Facility &f = model_.facilities.items[static_cast<std::size_t>(facilityOf(b, x))];
-            if (f.owner != 0) {
+            if (f.owner != 0 || f.closed) {
                 cecRemove(x);
                 x->place = XactPlace::FacilityDelay;
+                x->chain = static_cast<std::int32_t>(&f - model_.facilities.items.data());
                 delayInsert(f, x);
                 return;
             }
             transit(x, bi);
             f.owner = x->number;
+            f.ownerXact = x;
             ++f.entries;
             f.seizedAt = clock_;
             x->nextBlock = bi + 1;
             break;
         }
-        case BlockType::Release: {
+        case BlockType::Release:
+        case BlockType::Return: {
             Facility &f = model_.facilities.items[static_cast<std::size_t>(facilityOf(b, x))];
-            if (f.owner != x->number) {
-                throw RunError(0, "RELEASE: прибор '" + f.name + "' " +
-                                      (f.owner == 0 ? std::string("свободен")
-                                                    : "занят транзакцией " + std::to_string(f.owner)) +
-                                      ", а не транзакцией " + std::to_string(x->number));
+            if (f.owner != x->number) [[unlikely]] {
+                // Only one preempted from it may do this: it gives up its claim. Else a run error.
+                giveUpClaim(f, x, b.type == BlockType::Return ? "RETURN" : "RELEASE");
+                transit(x, bi);
+                x->nextBlock = bi + 1;
+                break;
             }
             transit(x, bi);
             f.busyTime += clock_ - f.seizedAt;
             f.owner = 0;
-            if (f.delay.head)
+            if (f.closed) [[unlikely]]
+                passFacilityOn(f);
+            else if (f.delay.head)
                 wakeFacility(f);
             x->nextBlock = bi + 1;
             break;
@@ -451,10 +470,11 @@ void Engine::move(Xact *x)
                 throw RunError(0, "ENTER: запрошено " + std::to_string(units) + " ед. хранилища '" + s.name +
                                       "' ёмкостью " + std::to_string(s.capacity));
             }
-            if (s.capacity - s.used < units) {
+            if (s.capacity - s.used < units || !s.available) {
                 cecRemove(x);
                 x->units = units;
                 x->place = XactPlace::StorageDelay;
+                x->chain = static_cast<std::int32_t>(&s - model_.storages.items.data());
                 delayInsert(s, x);
                 return;
             }
@@ -571,6 +591,22 @@ void Engine::move(Xact *x)
         case BlockType::Msavevalue:
             transit(x, bi);
             doMsavevalue(b, x);
+            x->nextBlock = bi + 1;
+            break;
+        case BlockType::Preempt:
+            if (!doPreempt(b, bi, x))
+                return;
+            break;
+        case BlockType::Funavail:
+        case BlockType::Favail:
+            transit(x, bi);
+            doFacilityAvailability(b, x);
+            x->nextBlock = bi + 1;
+            break;
+        case BlockType::Sunavail:
+        case BlockType::Savail:
+            transit(x, bi);
+            doStorageAvailability(b, x);
             x->nextBlock = bi + 1;
             break;
         case BlockType::OffEnd:

@@ -187,6 +187,22 @@ private:
     void tabulateResidence(const Queue &q, std::int64_t time, std::int64_t units);
     void enterTable(Table &t, std::int64_t v, std::int64_t weight);
     void clearMatrices();
+    // Facilities taken away and given back: PREEMPT, RETURN, availability (blocks_facilities.cpp).
+    bool doPreempt(const Block &b, std::int32_t index, Xact *x); // false when the transaction waits
+    void giveUpClaim(Facility &f, Xact *x, const char *block);   // RELEASE/RETURN by a non-owner
+    void passFacilityOn(Facility &f);                            // after the owner has left
+    void handOver(Facility &f);
+    void interruptOwner(Facility &f, Xact *owner, const Block &b, Xact *x);
+    void fecRemove(Xact *x);
+    void takeOffChains(Xact *x);
+    void forgetPreemptions(Xact *x);
+    void doFacilityAvailability(const Block &b, Xact *x);
+    void doStorageAvailability(const Block &b, Xact *x);
+    Xact *liveOwner(const Facility &f) const;
+    static void updateClosed(Facility &f)
+    {
+        f.closed = !f.available || f.pending.head || !f.interrupted.empty();
+    }
 
     Model &model_;
     Block *blocks_; // model_.blocks, which never changes size while running

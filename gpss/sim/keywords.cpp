@@ -44,6 +44,12 @@ constexpr Keyword kKeywords[] = {
     {"UNLINK", KeywordKind::Block, BlockType::Unlink, 6},
     {"SELECT", KeywordKind::Block, BlockType::Select, 6},
     {"MSAVEVALUE", KeywordKind::Block, BlockType::Msavevalue, 4},
+    {"PREEMPT", KeywordKind::Block, BlockType::Preempt, 5},
+    {"RETURN", KeywordKind::Block, BlockType::Return, 1},
+    {"FUNAVAIL", KeywordKind::Block, BlockType::Funavail, 8},
+    {"FAVAIL", KeywordKind::Block, BlockType::Favail, 1},
+    {"SUNAVAIL", KeywordKind::Block, BlockType::Sunavail, 1},
+    {"SAVAIL", KeywordKind::Block, BlockType::Savail, 1},
 };
 
 } // namespace

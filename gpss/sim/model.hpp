@@ -88,6 +88,12 @@ enum class BlockType : std::uint8_t
     Unlink,
     Select,
     Msavevalue,
+    Preempt,
+    Return,
+    Funavail,
+    Favail,
+    Sunavail,
+    Savail,
     OffEnd // sentinel after the last block: a transaction reaching it is a run error
 };
 const char *blockTypeName(BlockType type);
@@ -110,7 +116,13 @@ enum class GateCondition : std::uint8_t
     SF,
     SNF,
     LS,
-    LR
+    LR,
+    I,   // facility preempted (interrupted)
+    NI,  // facility not preempted
+    FV,  // facility available
+    FNV, // facility not available
+    SV,  // storage available
+    SNV  // storage not available
 };
 enum class LogicMode : std::uint8_t
 {
@@ -156,6 +168,8 @@ struct Block
     std::int32_t targetF = -1; // UNLINK: where the unlinking transaction goes when none was unlinked
     bool all = false;          // UNLINK: count ALL
     bool back = false;         // UNLINK: from the tail
+    bool removeMode = false;   // PREEMPT, FUNAVAIL: RE, the preempted one leaves the contention
+    bool range = false;        // FUNAVAIL..SAVAIL A-B: entities numbered a.value..e.value
     EntityRef entity;
     Operand a, b, c, d, e;
     double fraction = 0; // TRANSFER with a selection factor
@@ -171,11 +185,20 @@ struct Facility
     std::string name;
     std::int64_t number = 0;
     std::int64_t owner = 0; // transaction number, 0 when free
+    // Unavailable, preempted or with PREEMPTs pending: SEIZE and RELEASE take the slow path. Kept beside
+    // the owner so the usual SEIZE and RELEASE read one cache line.
+    bool closed = false;
+    Xact *ownerXact = nullptr; // valid while owner is not 0 and that transaction lives
     std::int64_t entries = 0;
     std::int64_t seizedAt = 0;
     std::int64_t busyTime = 0; // since RESET, without the current seizure
     OrderedChain delay;
     std::int64_t delayCount = 0;
+    // Preemption and availability (blocks_facilities.cpp).
+    std::vector<Xact *> interrupted; // owners it was taken from, the latest last; they get it back in turn
+    ChainEnds pending;               // PREEMPTs in interrupt mode waiting while it is preempted: FIFO
+    std::int64_t pendingCount = 0;
+    bool available = true;
 };
 
 struct Queue
@@ -198,6 +221,7 @@ struct Storage
     int line = 0; // 0 when referred to but never defined
     std::int64_t capacity = 0;
     std::int64_t used = 0;
+    bool available = true; // SUNAVAIL / SAVAIL; beside `used`, which ENTER reads with it
     std::int64_t min = 0;
     std::int64_t max = 0;
     std::int64_t entries = 0;

@@ -86,7 +86,8 @@ void ResultsWriter::addReport(const Engine &engine)
     const std::vector<const Xact *> future = engine.futureChain();
     std::vector<std::int64_t> waiting(static_cast<std::size_t>(blockCount) + 1, 0);
     for (const Xact *x : current) {
-        if (x->blocked || x->place == XactPlace::FacilityDelay || x->place == XactPlace::StorageDelay)
+        if (x->blocked || x->place == XactPlace::FacilityDelay || x->place == XactPlace::StorageDelay ||
+            x->place == XactPlace::FacilityPending)
             ++waiting[static_cast<std::size_t>(x->nextBlock)];
     }
     for (std::int32_t i = 0; i < blockCount; ++i) {
@@ -96,8 +97,9 @@ void ResultsWriter::addReport(const Engine &engine)
     }
     for (const Facility *f : byNumber(m.facilities)) {
         record({"FACILITY", f->name, integer(f->entries), real(facilityUtilization(*f, s)),
-                real(facilityAverageTime(*f, s)), "1", f->owner != 0 ? integer(f->owner) : std::string(), "0",
-                "0", "0", integer(f->delayCount)});
+                real(facilityAverageTime(*f, s)), f->available ? "1" : "0",
+                f->owner != 0 ? integer(f->owner) : std::string(), integer(f->pendingCount),
+                integer(static_cast<std::int64_t>(f->interrupted.size())), "0", integer(f->delayCount)});
     }
     for (const Queue *q : byNumber(m.queues)) {
         record({"QUEUE", q->name, integer(q->max), integer(q->contents), integer(q->entries),
@@ -108,7 +110,7 @@ void ResultsWriter::addReport(const Engine &engine)
         if (st->line == 0)
             continue;
         record({"STORAGE", st->name, integer(st->capacity), integer(st->capacity - st->used),
-                integer(st->min), integer(st->max), integer(st->entries), "1",
+                integer(st->min), integer(st->max), integer(st->entries), st->available ? "1" : "0",
                 real(storageAverageContents(*st, s)), real(storageUtilization(*st, s)), "0",
                 integer(st->delayCount)});
     }

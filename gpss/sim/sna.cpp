@@ -16,7 +16,7 @@ struct FamilyInfo
 };
 
 // Longer prefixes first, so "QA1" is not read as "Q" + "A1".
-constexpr std::array<FamilyInfo, 46> kFamilies = {{
+constexpr std::array<FamilyInfo, 48> kFamilies = {{
     {"AC1", Family::AC1, EntityClass::None},
     {"XN1", Family::XN1, EntityClass::None},
     {"C1", Family::C1, EntityClass::None},
@@ -34,6 +34,8 @@ constexpr std::array<FamilyInfo, 46> kFamilies = {{
     {"FC", Family::FC, EntityClass::Facility},
     {"FR", Family::FR, EntityClass::Facility},
     {"FT", Family::FT, EntityClass::Facility},
+    {"FI", Family::FI, EntityClass::Facility},
+    {"FV", Family::FV, EntityClass::Facility},
     {"SA", Family::SA, EntityClass::Storage},
     {"SC", Family::SC, EntityClass::Storage},
     {"SE", Family::SE, EntityClass::Storage},

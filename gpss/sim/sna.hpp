@@ -53,7 +53,9 @@ enum class Family : std::uint8_t
     CM,
     CT, // user chain: average contents, entries, current contents, maximum, average time
     MX, // matrix element: the operand's index is a MatrixElementRef
-    BV  // boolean variable
+    BV, // boolean variable
+    FI, // facility: 1 when preempted
+    FV  // facility: 1 when available
 };
 
 enum class EntityClass : std::uint8_t

@@ -17,7 +17,9 @@ enum class XactPlace : std::uint8_t
     Current,
     FacilityDelay,
     StorageDelay,
-    UserChain
+    UserChain,
+    FacilityPending, // PREEMPT in interrupt mode waiting while the facility is preempted
+    Preempted        // held in its ADVANCE off the FEC, the remaining time in `time`
 };
 
 struct Xact
@@ -39,7 +41,8 @@ struct Xact
     std::int32_t queues = -1; // first QueueMembership for any further queues
     std::int32_t chain = -1;  // facility or storage whose delay chain holds it
     XactPlace place = XactPlace::Free;
-    bool blocked = false; // refused while on the CEC; retried at every scan
+    bool blocked = false;          // refused while on the CEC; retried at every scan
+    std::uint32_t preemptions = 0; // interrupt chains it is on; while any, it is kept off the FEC
 };
 
 // Which queues a transaction is in, for ENTRIES(0): it counts when DEPART comes at the QUEUE time.

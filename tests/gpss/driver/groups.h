@@ -22,3 +22,4 @@ int lossAndFunctionTests(const Options &options, Checker &c);
 int matrixModelTests(const Options &options, Checker &c);
 int matrixErrorTests(const Options &options, Checker &c);
 int matrixExampleTests(const Options &options, Checker &c);
+int machineShopTests(const Options &options, Checker &c);

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
         {"repeated_run", repeatedRunTests},       {"model_errors", modelErrorTests},
         {"queueing_theory", queueingTheoryTests}, {"loss_and_function", lossAndFunctionTests},
         {"matrix_models", matrixModelTests},      {"matrix_errors", matrixErrorTests},
-        {"matrix_example", matrixExampleTests},
+        {"matrix_example", matrixExampleTests},   {"machine_shop", machineShopTests},
     };
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) {

@@ -1,0 +1,301 @@
+// Facilities taken away and given back: PREEMPT, RETURN (and RELEASE by a preempted transaction),
+// FUNAVAIL / FAVAIL, and storages made unavailable by SUNAVAIL / SAVAIL.
+//
+// A facility keeps the owners it was taken from on its interrupt chain, the latest last. When its owner
+// leaves, the next owner is, in this order: the first PREEMPT in interrupt mode that waits on its
+// pending chain, then the owner preempted last, then (woken to try again) the first of its delay
+// chain. A preempted transaction is kept off the FEC while it is on any interrupt chain: in an ADVANCE
+// it is held with its remaining time, which starts to run again when it has all its facilities back.
+#include "engine.hpp"
+#include "engine_hot.hpp"
+
+namespace gpss {
+namespace {
+
+// The delay chain helpers of the core are inline there; these are the same, off the hot path.
+template <typename Entity> void delayChainInsert(Entity &e, Xact *x)
+{
+    chainInsert(e.delay, x);
+    ++e.delayCount;
+}
+template <typename Entity> void delayChainRemove(Entity &e, Xact *x)
+{
+    chainRemove(e.delay, x);
+    --e.delayCount;
+}
+
+} // namespace
+
+Xact *Engine::liveOwner(const Facility &f) const
+{
+    Xact *o = f.ownerXact;
+    // A transaction that left the model while owning the facility no longer holds it.
+    if (f.owner == 0 || !o || o->number != f.owner || o->place == XactPlace::Free)
+        return nullptr;
+    return o;
+}
+
+bool Engine::doPreempt(const Block &b, std::int32_t bi, Xact *x)
+{
+    const std::int32_t fi = facilityOf(b, x);
+    Facility &f = model_.facilities.items[static_cast<std::size_t>(fi)];
+    Xact *owner = liveOwner(f);
+    if (owner == x) {
+        throw RunError(0, "PREEMPT: транзакция " + std::to_string(x->number) + " уже владеет прибором '" +
+                              f.name + "'");
+    }
+    const bool priorityMode = b.mode == 1;
+    const bool refused =
+        !f.available || (owner && (priorityMode ? owner->priority >= x->priority : !f.interrupted.empty()));
+    if (refused) {
+        cecRemove(x);
+        x->chain = fi;
+        if (priorityMode) {
+            x->place = XactPlace::FacilityDelay;
+            delayChainInsert(f, x);
+        } else {
+            x->place = XactPlace::FacilityPending;
+            linkAfter(f.pending, f.pending.tail, x);
+            ++f.pendingCount;
+        }
+        updateClosed(f);
+        return false;
+    }
+    transit(x, bi);
+    if (f.owner == 0)
+        f.seizedAt = clock_;
+    if (owner)
+        interruptOwner(f, owner, b, x);
+    f.owner = x->number;
+    f.ownerXact = x;
+    ++f.entries;
+    updateClosed(f);
+    x->nextBlock = bi + 1;
+    return true;
+}
+
+// The owner loses the facility (PREEMPT, FUNAVAIL): off the FEC with its remaining time, into
+// parameter D, to block C, and onto the interrupt chain unless removed (RE).
+void Engine::interruptOwner(Facility &f, Xact *owner, const Block &b, Xact *x)
+{
+    std::int64_t remaining = 0;
+    if (owner->place == XactPlace::Future) {
+        remaining = owner->time - clock_;
+        fecRemove(owner);
+        owner->place = XactPlace::Preempted;
+        owner->time = remaining;
+    } else if (owner->place == XactPlace::Preempted) {
+        remaining = owner->time;
+    }
+    if (b.d.present())
+        parameter(owner, value(b.d, x)) = remaining;
+    if (b.targetC >= 0) {
+        takeOffChains(owner);
+        owner->nextBlock = b.targetC;
+        owner->seq = ++cecSeq_;
+        cecInsert(owner);
+        restart_ = true;
+    }
+    if (!b.removeMode) {
+        f.interrupted.push_back(owner);
+        ++owner->preemptions;
+    }
+}
+
+// Takes a transaction off whatever chain holds it, to be sent elsewhere.
+void Engine::takeOffChains(Xact *x)
+{
+    switch (x->place) {
+    case XactPlace::Future:
+        fecRemove(x);
+        break;
+    case XactPlace::Current:
+        cecRemove(x);
+        break;
+    case XactPlace::FacilityDelay:
+        delayChainRemove(model_.facilities.items[static_cast<std::size_t>(x->chain)], x);
+        break;
+    case XactPlace::StorageDelay:
+        delayChainRemove(model_.storages.items[static_cast<std::size_t>(x->chain)], x);
+        x->units = 0;
+        break;
+    case XactPlace::FacilityPending: {
+        Facility &p = model_.facilities.items[static_cast<std::size_t>(x->chain)];
+        unlink(p.pending, x);
+        --p.pendingCount;
+        updateClosed(p);
+        break;
+    }
+    case XactPlace::UserChain: {
+        UserChain &u = model_.userChains.items[static_cast<std::size_t>(x->chain)];
+        unlink(u.chain, x);
+        updateUserChain(u, -1);
+        x->units = 0;
+        break;
+    }
+    case XactPlace::Preempted:
+    case XactPlace::Free:
+        break;
+    }
+    x->chain = -1;
+}
+
+// Removing one entry from the middle of the FEC's heap: a linear search, but only on preemption.
+void Engine::fecRemove(Xact *x)
+{
+    std::size_t i = 0;
+    while (i < fec_.size() && fec_[i].xact != x)
+        ++i;
+    if (i == fec_.size())
+        return;
+    const FecEntry last = fec_.back();
+    fec_.pop_back();
+    if (i == fec_.size())
+        return;
+    FecEntry *heap = fec_.data();
+    const std::size_t size = fec_.size();
+    std::size_t hole = i;
+    while (hole > 0 && fecBefore(last, heap[(hole - 1) / 2])) {
+        heap[hole] = heap[(hole - 1) / 2];
+        hole = (hole - 1) / 2;
+    }
+    for (;;) {
+        std::size_t child = 2 * hole + 1;
+        if (child >= size)
+            break;
+        if (child + 1 < size && fecBefore(heap[child + 1], heap[child]))
+            ++child;
+        if (!fecBefore(heap[child], last))
+            break;
+        heap[hole] = heap[child];
+        hole = child;
+    }
+    heap[hole] = last;
+}
+
+void Engine::giveUpClaim(Facility &f, Xact *x, const char *block)
+{
+    const auto it = std::find(f.interrupted.begin(), f.interrupted.end(), x);
+    if (it == f.interrupted.end()) {
+        throw RunError(
+            0, std::string(block) + ": прибор '" + f.name + "' " +
+                   (f.owner == 0 ? std::string("свободен") : "занят транзакцией " + std::to_string(f.owner)) +
+                   ", а не транзакцией " + std::to_string(x->number));
+    }
+    // Preempted from it, the transaction gives up its claim: it will not get the facility back.
+    f.interrupted.erase(it);
+    --x->preemptions;
+    updateClosed(f);
+}
+
+void Engine::passFacilityOn(Facility &f)
+{
+    handOver(f);
+    updateClosed(f);
+}
+
+void Engine::handOver(Facility &f)
+{
+    if (f.owner != 0 || !f.available)
+        return;
+    if (Xact *p = f.pending.head) {
+        unlink(f.pending, p);
+        --f.pendingCount;
+        const std::int32_t preemptBlock = p->nextBlock;
+        transit(p, preemptBlock);
+        p->nextBlock = preemptBlock + 1;
+        p->chain = -1;
+        f.owner = p->number;
+        f.ownerXact = p;
+        ++f.entries;
+        f.seizedAt = clock_;
+        p->seq = ++cecSeq_;
+        cecInsert(p);
+        restart_ = true;
+        return;
+    }
+    if (!f.interrupted.empty()) {
+        Xact *o = f.interrupted.back();
+        f.interrupted.pop_back();
+        --o->preemptions;
+        f.owner = o->number;
+        f.ownerXact = o;
+        f.seizedAt = clock_;
+        if (o->preemptions == 0 && o->place == XactPlace::Preempted)
+            toFuture(o, clock_ + o->time);
+        restart_ = true;
+        return;
+    }
+    if (Xact *w = f.delay.head) {
+        // The first waiter tries again (its SEIZE or PREEMPT in priority mode).
+        delayChainRemove(f, w);
+        cecInsert(w);
+        restart_ = true;
+    }
+}
+
+// A transaction leaves the model while preempted: no facility may hand it back.
+void Engine::forgetPreemptions(Xact *x)
+{
+    for (Facility &f : model_.facilities.items) {
+        f.interrupted.erase(std::remove(f.interrupted.begin(), f.interrupted.end(), x), f.interrupted.end());
+        updateClosed(f);
+    }
+    x->preemptions = 0;
+}
+
+void Engine::doFacilityAvailability(const Block &b, Xact *x)
+{
+    auto apply = [&](std::int32_t fi) {
+        Facility &f = model_.facilities.items[static_cast<std::size_t>(fi)];
+        if (b.type == BlockType::Favail) {
+            if (!f.available) {
+                f.available = true;
+                passFacilityOn(f);
+            }
+            return;
+        }
+        if (!f.available)
+            return;
+        f.available = false;
+        Xact *owner = liveOwner(f);
+        // With CO the owner keeps the facility until it lets it go; so does the transaction that made
+        // its own facility unavailable.
+        updateClosed(f);
+        if (!owner || owner == x || b.mode == 1)
+            return;
+        f.busyTime += clock_ - f.seizedAt;
+        f.owner = 0;
+        interruptOwner(f, owner, b, x);
+        updateClosed(f);
+    };
+    if (!b.range) {
+        apply(facilityOf(b, x));
+        return;
+    }
+    for (std::int64_t n = b.a.value; n <= b.e.value; ++n)
+        apply(model_.facilities.find(n));
+}
+
+void Engine::doStorageAvailability(const Block &b, Xact *x)
+{
+    auto apply = [&](std::int32_t si) {
+        Storage &s = model_.storages.items[static_cast<std::size_t>(si)];
+        if (b.type == BlockType::Sunavail) {
+            s.available = false; // those in it stay; ENTER waits until SAVAIL
+            return;
+        }
+        if (!s.available) {
+            s.available = true;
+            wakeStorage(s);
+        }
+    };
+    if (!b.range) {
+        apply(storageOf(b, x));
+        return;
+    }
+    for (std::int64_t n = b.a.value; n <= b.e.value; ++n)
+        apply(model_.storages.find(n));
+}
+
+} // namespace gpss
