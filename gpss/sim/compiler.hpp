@@ -39,7 +39,8 @@ inline std::optional<GateCondition> gateConditionOf(const std::string &word)
     static const std::pair<const char *, GateCondition> table[] = {
         {"U", GateCondition::U},     {"NU", GateCondition::NU}, {"SE", GateCondition::SE},
         {"SNE", GateCondition::SNE}, {"SF", GateCondition::SF}, {"SNF", GateCondition::SNF},
-        {"LS", GateCondition::LS},   {"LR", GateCondition::LR}};
+        {"LS", GateCondition::LS},   {"LR", GateCondition::LR}, {"M", GateCondition::M},
+        {"NM", GateCondition::NM}};
     for (const auto &[name, condition] : table) {
         if (word == name)
             return condition;
@@ -260,6 +261,14 @@ private:
     void compileCount(const Statement &st, Block &b);
     void compileLink(const Statement &st, Block &b, std::int32_t next);
     void compileUnlink(const Statement &st, Block &b, std::int32_t next);
+    // Assembly sets and PRINT (compiler_assembly.cpp).
+    void compileSplit(const Statement &st, Block &b, std::int32_t next);
+    void compileAssemblyCount(const Statement &st, Block &b);
+    void compileMatch(const Statement &st, Block &b, std::int32_t next);
+    // GATE M/NM A,B: A names a MATCH block.
+    void compileMatchGate(const Statement &st, Block &b, std::int32_t next);
+    bool matchBlock(const std::string &text, int line, const char *block, std::int32_t &out);
+    void compilePrint(const Statement &st, Block &b);
 
     // ---- Pass 4: control statements -------------------------------------------------------
 

@@ -39,6 +39,11 @@ constexpr Keyword kKeywords[] = {
     {"LINK", KeywordKind::Block, BlockType::Link, 3},
     {"UNLINK", KeywordKind::Block, BlockType::Unlink, 6},
     {"SELECT", KeywordKind::Block, BlockType::Select, 6},
+    {"SPLIT", KeywordKind::Block, BlockType::Split, 3},
+    {"ASSEMBLE", KeywordKind::Block, BlockType::Assemble, 1},
+    {"GATHER", KeywordKind::Block, BlockType::Gather, 1},
+    {"MATCH", KeywordKind::Block, BlockType::Match, 1},
+    {"PRINT", KeywordKind::Block, BlockType::Print, 3},
 };
 
 } // namespace

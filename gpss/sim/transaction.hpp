@@ -17,7 +17,8 @@ enum class XactPlace : std::uint8_t
     Current,
     FacilityDelay,
     StorageDelay,
-    UserChain
+    UserChain,
+    Assembly // waiting at ASSEMBLE, GATHER or MATCH for others of its assembly set
 };
 
 struct Xact
@@ -39,7 +40,9 @@ struct Xact
     std::int32_t queues = -1; // first QueueMembership for any further queues
     std::int32_t chain = -1;  // facility or storage whose delay chain holds it
     XactPlace place = XactPlace::Free;
-    bool blocked = false; // refused while on the CEC; retried at every scan
+    bool blocked = false;      // refused while on the CEC; retried at every scan
+    bool delayed = false;      // refused by a block since it last passed a TRANSFER SIM
+    std::int64_t assembly = 0; // assembly set: the number of the transaction its line began with
 };
 
 // Which queues a transaction is in, for ENTRIES(0): it counts when DEPART comes at the QUEUE time.
