@@ -18,3 +18,4 @@ int repeatedRunTests(const Options &options, Checker &c);
 int modelErrorTests(const Options &options, Checker &c);
 int queueingTheoryTests(const Options &options, Checker &c);
 int lossAndFunctionTests(const Options &options, Checker &c);
+int assemblyModelTests(const Options &options, Checker &c);

@@ -15,6 +15,7 @@ int main(int argc, char **argv)
         {"report_usage", reportUsageTests},       {"exact_models", exactModelTests},
         {"repeated_run", repeatedRunTests},       {"model_errors", modelErrorTests},
         {"queueing_theory", queueingTheoryTests}, {"loss_and_function", lossAndFunctionTests},
+        {"assembly_models", assemblyModelTests},
     };
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) {
