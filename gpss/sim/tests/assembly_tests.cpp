@@ -87,6 +87,12 @@ void deterministicModels()
          " TERMINATE 1\nWRONG SAVEVALUE BAD,1\n TERMINATE 1\nKID ADVANCE 7\nB MATCH A\n TERMINATE\n"
          " START 1\n",
          {"BLOCK|6|A|MATCH|1|0|0", "BLOCK|8|WRONG|SAVEVALUE|0|0|0", "SAVEVALUE|T|0|7", "SAVEVALUE|BAD|0|0"}},
+        {"GATE M does not see members of other sets",
+         " GENERATE ,,,1\n SPLIT 1,B\n ADVANCE 10\nA MATCH B\n TERMINATE 1\nB MATCH A\n TERMINATE\n"
+         " GENERATE ,,5,1\n GATE M B,OTHER\n SAVEVALUE WRONG,1\nOTHER SAVEVALUE OTHER,1\n TERMINATE\n START "
+         "1\n",
+         {"BLOCK|6|B|MATCH|1|1|0", "BLOCK|11|OTHER|SAVEVALUE|1|0|0", "SAVEVALUE|OTHER|0|1",
+          "SAVEVALUE|WRONG|0|0"}},
         {"a set goes on without the member that named it; members that wait are listed with their set",
          " GENERATE ,,,1\n SPLIT 2,KID\n TERMINATE\nKID ASSEMBLE 2\n SAVEVALUE OUT,XN1\n SPLIT 2,HOLD\n"
          " TERMINATE\nHOLD GATHER 4\n TERMINATE\n GENERATE 10\n TERMINATE 1\n START 1\n",
