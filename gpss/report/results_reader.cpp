@@ -126,6 +126,8 @@ public:
         if (w == "MODEL")
             damaged(rec.line, "повторная запись MODEL.");
         if (w == "END") {
+            if (open_ && open_->print)
+                damaged(rec.line, "вывод PRINT не закончен записью ENDPRINT.");
             if (open_)
                 damaged(rec.line, "отчёт " + open_->ordinal + " не закончен записью ENDREPORT.");
             ended_ = true;

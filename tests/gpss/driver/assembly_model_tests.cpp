@@ -98,5 +98,31 @@ int assemblyModelTests(const Options &options, Checker &c)
         c.check(run.resultsText.size() < 200000,
                 "report.gps stays small: " + std::to_string(run.resultsText.size()));
     }
+    {
+        // PRINT groups that do not nest properly are a damaged file, said with the line.
+        struct Case
+        {
+            const char *label;
+            const char *body;
+            const char *shown;
+        };
+        const std::vector<Case> cases = {
+            {"ENDPRINT alone", "ENDPRINT\n", "строка 3: запись ENDPRINT без записи PRINT."},
+            {"PRINT inside a report", "REPORT\t1\nPRINT\t5\t4\tX\n", "строка 4: запись PRINT внутри отчёта."},
+            {"PRINT closed as a report", "PRINT\t5\t4\tX\nENDREPORT\n",
+             "строка 4: вывод PRINT закончен записью ENDREPORT."},
+            {"PRINT left open", "PRINT\t5\t4\tX\nSAVEVALUE\t1\t0\t3\n",
+             "строка 5: вывод PRINT не закончен записью ENDPRINT."},
+        };
+        for (const Case &k : cases) {
+            c.setContext(k.label);
+            Sandbox box;
+            box.write("report.gps",
+                      std::string("ZELVAR-GPSS-RESULTS\t1\nMODEL\tm.gps\n") + k.body + "END\t0\n");
+            c.equal(box.run(options.reporter, {"report.gps", "bad.rpt"}), 1, "exit code 1");
+            c.check(containsText(box.read("bad.rpt"), k.shown),
+                    std::string("report shows \"") + k.shown + "\"");
+        }
+    }
     return c.failures();
 }
