@@ -286,11 +286,32 @@ void chainSection(Lines &out, const char *chain, const char *timeWord, const std
     appendTable(out, t);
 }
 
+// What a PRINT block wrote: its line and time, then the sections it asked for.
+bool printHeading(Lines &out, const Report &report)
+{
+    if (!report.print)
+        return false;
+    const Record &p = *report.print;
+    out.emplace_back();
+    if (p.word == "PRINTLIMIT") {
+        out.push_back(" PRINT, строка " + autoNumber(p.field(1)) + ", время " + autoNumber(p.field(0)) +
+                      ": дальнейший вывод PRINT опущен (не больше " + autoNumber(p.field(2)) + " выводов и " +
+                      autoNumber(p.field(3)) + " строк за прогон)");
+        return true;
+    }
+    out.push_back(" PRINT " + p.field(2) + ", строка " + autoNumber(p.field(1)) + ", время " +
+                  autoNumber(p.field(0)));
+    return true;
+}
+
 void reportSections(Lines &out, const Report &report)
 {
-    out.emplace_back();
-    out.push_back(" ОТЧЁТ " + report.ordinal);
-    clockSection(out, *report.clock);
+    if (!printHeading(out, report)) {
+        out.emplace_back();
+        out.push_back(" ОТЧЁТ " + report.ordinal);
+    }
+    if (report.clock)
+        clockSection(out, *report.clock);
     if (!report.names.empty())
         namesSection(out, report.names);
     if (!report.blocks.empty())

@@ -34,6 +34,8 @@ struct Matrix
 struct Report
 {
     std::string ordinal;
+    // Set for what a PRINT block wrote (PRINT or PRINTLIMIT record) instead of a report.
+    std::optional<Record> print;
     std::optional<Record> clock;
     std::vector<Record> names, blocks, facilities, queues, storages, savevalues, logics, userChains, cec, fec;
     std::vector<Table> tables;

@@ -35,6 +35,9 @@ const std::map<std::string, std::string, std::less<>> layouts = {
     {"CEC", "NNNNNNT"},
     {"FEC", "NNNNNNT"},
     {"ENDREPORT", ""},
+    {"PRINT", "NNT"},
+    {"ENDPRINT", ""},
+    {"PRINTLIMIT", "NNNN"},
     {"END", "N"},
 };
 
@@ -125,6 +128,8 @@ public:
         if (w == "MODEL")
             damaged(rec.line, "повторная запись MODEL.");
         if (w == "END") {
+            if (open_ && open_->print)
+                damaged(rec.line, "вывод PRINT не закончен записью ENDPRINT.");
             if (open_)
                 damaged(rec.line, "отчёт " + open_->ordinal + " не закончен записью ENDREPORT.");
             ended_ = true;
@@ -134,6 +139,25 @@ public:
             if (open_)
                 damaged(rec.line, "запись ERROR внутри отчёта.");
             out_.items.emplace_back(ModelError{rec.field(0), rec.field(1)});
+            return false;
+        }
+        if (w == "PRINT" || w == "PRINTLIMIT") {
+            if (open_)
+                damaged(rec.line, "запись " + w + " внутри отчёта.");
+            Report printed;
+            printed.print = std::move(rec);
+            if (printed.print->word == "PRINTLIMIT") {
+                out_.items.emplace_back(std::move(printed));
+                return false;
+            }
+            open_.emplace(std::move(printed));
+            return false;
+        }
+        if (w == "ENDPRINT") {
+            if (!open_ || !open_->print)
+                damaged(rec.line, "запись ENDPRINT без записи PRINT.");
+            out_.items.emplace_back(std::move(*open_));
+            open_.reset();
             return false;
         }
         if (w == "REPORT") {
@@ -146,6 +170,8 @@ public:
         if (!open_)
             damaged(rec.line, "запись " + w + " вне отчёта.");
         if (w == "ENDREPORT") {
+            if (open_->print)
+                damaged(rec.line, "вывод PRINT закончен записью ENDREPORT.");
             if (!open_->clock)
                 damaged(rec.line, "в отчёте " + open_->ordinal + " нет записи CLOCK.");
             out_.items.emplace_back(std::move(*open_));

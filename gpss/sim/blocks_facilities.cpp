@@ -49,6 +49,7 @@ bool Engine::doPreempt(const Block &b, std::int32_t bi, Xact *x)
         !f.available || (owner && (priorityMode ? owner->priority >= x->priority : !f.interrupted.empty()));
     if (refused) {
         cecRemove(x);
+        x->delayed = true; // for TRANSFER SIM
         x->chain = fi;
         if (priorityMode) {
             x->place = XactPlace::FacilityDelay;
@@ -131,6 +132,16 @@ void Engine::takeOffChains(Xact *x)
         unlink(u.chain, x);
         updateUserChain(u, -1);
         x->units = 0;
+        break;
+    }
+    case XactPlace::Assembly: {
+        // Waiting at ASSEMBLE, GATHER or MATCH (the block before nextBlock): it leaves the set's wait.
+        const auto found = assemblyWaits_.find({x->nextBlock - 1, x->assembly});
+        if (found != assemblyWaits_.end()) {
+            unlink(found->second.members, x);
+            if (!found->second.members.head)
+                assemblyWaits_.erase(found);
+        }
         break;
     }
     case XactPlace::Preempted:

@@ -56,6 +56,10 @@ bool Engine::doTransfer(const Block &b, std::int32_t bi, Xact *x)
         parameter(x, value(b.c, x)) = bi + 1;
         x->nextBlock = b.targetB;
         return true;
+    case TransferMode::Sim:
+        x->nextBlock = x->delayed ? b.targetC : b.targetB;
+        x->delayed = false;
+        return true;
     }
     return true;
 }
@@ -82,7 +86,11 @@ bool Engine::canEnter(Xact *x, std::int32_t bi)
         return b.targetC >= 0 || relationHolds(static_cast<Relation>(b.mode), value(b.a, x), value(b.b, x));
     case BlockType::Gate: {
         const GateCondition c = static_cast<GateCondition>(b.mode);
-        return b.targetB >= 0 || gateOpen(c, conditionEntity(c, b, x));
+        if (b.targetB >= 0)
+            return true;
+        if (c >= GateCondition::M)
+            return matchWaiting(b.targetC, x) == (c == GateCondition::M);
+        return gateOpen(c, conditionEntity(c, b, x));
     }
     case BlockType::Generate:
         return false;

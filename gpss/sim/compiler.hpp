@@ -37,11 +37,12 @@ inline std::optional<Relation> relationOf(const std::string &word)
 inline std::optional<GateCondition> gateConditionOf(const std::string &word)
 {
     static const std::pair<const char *, GateCondition> table[] = {
-        {"U", GateCondition::U},     {"NU", GateCondition::NU},  {"SE", GateCondition::SE},
-        {"SNE", GateCondition::SNE}, {"SF", GateCondition::SF},  {"SNF", GateCondition::SNF},
-        {"LS", GateCondition::LS},   {"LR", GateCondition::LR},  {"I", GateCondition::I},
-        {"NI", GateCondition::NI},   {"FV", GateCondition::FV},  {"FNV", GateCondition::FNV},
-        {"SV", GateCondition::SV},   {"SNV", GateCondition::SNV}};
+        {"U", GateCondition::U},     {"NU", GateCondition::NU},   {"SE", GateCondition::SE},
+        {"SNE", GateCondition::SNE}, {"SF", GateCondition::SF},   {"SNF", GateCondition::SNF},
+        {"LS", GateCondition::LS},   {"LR", GateCondition::LR},   {"I", GateCondition::I},
+        {"NI", GateCondition::NI},   {"FV", GateCondition::FV},   {"FNV", GateCondition::FNV},
+        {"SV", GateCondition::SV},   {"SNV", GateCondition::SNV}, {"M", GateCondition::M},
+        {"NM", GateCondition::NM}};
     for (const auto &[name, condition] : table) {
         if (word == name)
             return condition;
@@ -278,6 +279,14 @@ private:
     // PREEMPT, RETURN, FUNAVAIL, FAVAIL, SUNAVAIL, SAVAIL (compiler_facilities.cpp).
     void compileTakeAway(const Statement &st, Block &b, std::int32_t next);
     bool availabilityRange(const std::string &text, int line, EntityClass cls, Block &b);
+    // Assembly sets and PRINT (compiler_assembly.cpp).
+    void compileSplit(const Statement &st, Block &b, std::int32_t next);
+    void compileAssemblyCount(const Statement &st, Block &b);
+    void compileMatch(const Statement &st, Block &b, std::int32_t next);
+    // GATE M/NM A,B: A names a MATCH block.
+    void compileMatchGate(const Statement &st, Block &b, std::int32_t next);
+    bool matchBlock(const std::string &text, int line, const char *block, std::int32_t &out);
+    void compilePrint(const Statement &st, Block &b);
 
     // ---- Pass 4: control statements -------------------------------------------------------
 

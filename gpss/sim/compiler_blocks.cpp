@@ -148,10 +148,14 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
         const std::optional<GateCondition> condition = gateConditionOf(st.condition);
         if (!condition) {
             error(line, "GATE: неверное условие '" + quoteable(st.condition) +
-                            "' (U, NU, I, NI, FV, FNV, SE, SNE, SF, SNF, SV, SNV, LS, LR)");
+                            "' (U, NU, I, NI, FV, FNV, SE, SNE, SF, SNF, SV, SNV, LS, LR, M, NM)");
             break;
         }
         b.mode = static_cast<std::uint8_t>(*condition);
+        if (*condition >= GateCondition::M) {
+            compileMatchGate(st, b, next);
+            break;
+        }
         const EntityClass cls = conditionClass(*condition);
         if (entityOperand(op(0), line, cls, b.entity) && !op(1).empty())
             target(op(1), line, b.targetB, next);
@@ -219,6 +223,19 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
     case BlockType::Savail:
         compileTakeAway(st, b, next);
         break;
+    case BlockType::Split:
+        compileSplit(st, b, next);
+        break;
+    case BlockType::Assemble:
+    case BlockType::Gather:
+        compileAssemblyCount(st, b);
+        break;
+    case BlockType::Match:
+        compileMatch(st, b, next);
+        break;
+    case BlockType::Print:
+        compilePrint(st, b);
+        break;
     case BlockType::OffEnd:
         break;
     }
@@ -280,6 +297,14 @@ void Compiler::compileTransfer(const Statement &st, Block &b, std::int32_t next)
             parameterOperand(op(2), line, b.c);
         return;
     }
+    if (mode == "SIM") {
+        // B (empty: the next block) when not refused since the last TRANSFER SIM, else C.
+        b.mode = static_cast<std::uint8_t>(TransferMode::Sim);
+        if (target(op(1), line, b.targetB, next) &&
+            requireOperand(op(2), line, "не указан блок для задержанных транзакций (операнд C)"))
+            target(op(2), line, b.targetC, next);
+        return;
+    }
     double fraction = 0;
     if (mode.find('.') != std::string::npos) {
         if (!parseReal(mode, fraction) || fraction < 0 || fraction > 1) {
@@ -292,7 +317,7 @@ void Compiler::compileTransfer(const Statement &st, Block &b, std::int32_t next)
         bool tooLarge = false;
         if (!parseInteger(mode, perMille, tooLarge) || tooLarge || perMille < 0 || perMille > 1000) {
             error(line, "TRANSFER: неверный режим '" + quoteable(mode) +
-                            "' (ожидалось пусто, доля вида .25, BOTH, ALL, PICK, FN, P или SBR)");
+                            "' (ожидалось пусто, доля вида .25, BOTH, ALL, PICK, FN, P, SBR или SIM)");
             return;
         }
         fraction = static_cast<double>(perMille) / 1000.0;
@@ -373,7 +398,8 @@ void Compiler::compileCount(const Statement &st, Block &b)
     const std::string block = select ? "SELECT" : "COUNT";
     if (select && (st.condition == "MIN" || st.condition == "MAX")) {
         b.selectExtreme = st.condition == "MIN" ? -1 : 1;
-    } else if (const std::optional<GateCondition> condition = gateConditionOf(st.condition)) {
+    } else if (const std::optional<GateCondition> condition = gateConditionOf(st.condition);
+               condition && *condition < GateCondition::M) {
         b.mode = static_cast<std::uint8_t>(*condition);
         b.countsRelation = false;
     } else if (const std::optional<Relation> relation = relationOf(st.condition)) {

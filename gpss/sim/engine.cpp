@@ -158,6 +158,7 @@ void Engine::clear()
     freeMembership_ = -1;
     fec_.clear();
     cec_ = {};
+    assemblyWaits_.clear();
     cecBlocked_ = 0;
     clock_ = startTime_ = 0;
     xactNumbers_ = 0;
@@ -247,6 +248,7 @@ void Engine::scheduleCreation(std::int32_t block, bool first)
             throw RunError(0, "GENERATE: отрицательный интервал " + std::to_string(interval));
         Xact *x = pool_.allocate();
         x->number = ++xactNumbers_;
+        x->assembly = x->number;
         x->priority = static_cast<std::int32_t>(
             std::clamp<std::int64_t>(g.e.present() ? value(g.e, nullptr) : 0, -1000000000, 1000000000));
         x->current = -1;
@@ -269,6 +271,7 @@ void Engine::leaveGenerate(std::int32_t block)
 
 void Engine::refuseOnCec(Xact *x)
 {
+    x->delayed = true;
     if (!x->blocked) {
         x->blocked = true;
         ++cecBlocked_;
@@ -279,6 +282,7 @@ template <typename Entity> void Engine::delayInsert(Entity &e, Xact *x)
 {
     chainInsert(e.delay, x);
     ++e.delayCount;
+    x->delayed = true;
 }
 
 template <typename Entity> void Engine::delayRemove(Entity &e, Xact *x)
@@ -341,6 +345,8 @@ std::vector<const Xact *> Engine::currentChain() const
     }
     for (const Storage &s : model_.storages.items)
         addDelayed(s.delay.head);
+    for (const auto &wait : assemblyWaits_)
+        addDelayed(wait.second.members.head);
     std::stable_sort(chain.begin(), chain.end(), chainBefore);
     return chain;
 }
@@ -530,7 +536,8 @@ void Engine::move(Xact *x)
         }
         case BlockType::Gate: {
             const GateCondition c = static_cast<GateCondition>(b.mode);
-            const bool open = gateOpen(c, conditionEntity(c, b, x));
+            const bool open = c < GateCondition::M ? gateOpen(c, conditionEntity(c, b, x))
+                                                   : matchWaiting(b.targetC, x) == (c == GateCondition::M);
             if (!open && b.targetB < 0) {
                 refuseOnCec(x);
                 return;
@@ -607,6 +614,26 @@ void Engine::move(Xact *x)
         case BlockType::Savail:
             transit(x, bi);
             doStorageAvailability(b, x);
+            x->nextBlock = bi + 1;
+            break;
+        case BlockType::Split:
+            doSplit(b, bi, x);
+            break;
+        case BlockType::Assemble:
+            if (!doAssemble(b, bi, x))
+                return;
+            break;
+        case BlockType::Gather:
+            if (!doGather(b, bi, x))
+                return;
+            break;
+        case BlockType::Match:
+            if (!doMatch(b, bi, x))
+                return;
+            break;
+        case BlockType::Print:
+            transit(x, bi);
+            doPrint(b, x);
             x->nextBlock = bi + 1;
             break;
         case BlockType::OffEnd:

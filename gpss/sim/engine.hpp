@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace gpss {
@@ -30,6 +31,15 @@ class Engine
 {
 public:
     using Progress = std::function<void(std::int64_t clock, std::int64_t terminationsLeft)>;
+    // What a PRINT block asks to be written: entities of one class numbered low..high.
+    struct PrintRequest
+    {
+        int line = 0;
+        PrintClass what{};
+        std::int64_t low = 0;
+        std::int64_t high = 0;
+    };
+    using Printer = std::function<void(const PrintRequest &)>;
 
     explicit Engine(Model &model);
 
@@ -39,6 +49,8 @@ public:
     // A flag that a signal handler may set: the run stops, throwing Interrupted, before the clock
     // next advances, so the state it leaves is a consistent one to report.
     void setStopFlag(const volatile std::sig_atomic_t *flag) { stop_ = flag; }
+    // Where PRINT blocks send their requests; without one they write nothing.
+    void setPrinter(Printer printer) { printer_ = std::move(printer); }
 
     // Runs until the termination count is used up. Throws RunError.
     void start(std::int64_t terminationCount);
@@ -203,6 +215,26 @@ private:
     {
         f.closed = !f.available || f.pending.head || !f.interrupted.empty();
     }
+    // Assembly sets (blocks_assembly.cpp): SPLIT, ASSEMBLE, GATHER, MATCH, GATE M/NM, PRINT.
+    void doSplit(const Block &b, std::int32_t index, Xact *x);
+    bool doAssemble(const Block &b, std::int32_t index, Xact *x); // false when x waits or is destroyed
+    bool doGather(const Block &b, std::int32_t index, Xact *x);   // false when x waits
+    bool doMatch(const Block &b, std::int32_t index, Xact *x);    // false when x waits
+    bool matchWaiting(std::int32_t matchBlock, const Xact *x) const;
+    void waitInAssembly(std::int32_t block, Xact *x);
+    void releaseFromAssembly(Xact *w, std::int32_t next);
+    std::int64_t assemblyCount(const Block &b, Xact *x, const char *block);
+    void doPrint(const Block &b, Xact *x);
+
+    // Members of assembly sets waiting at ASSEMBLE, GATHER or MATCH, by (block, assembly set), in
+    // arrival order; `remaining` counts the arrivals an ASSEMBLE or GATHER still waits for.
+    struct AssemblyWait
+    {
+        std::int64_t remaining = 0;
+        ChainEnds members;
+    };
+    std::map<std::pair<std::int32_t, std::int64_t>, AssemblyWait> assemblyWaits_;
+    Printer printer_;
 
     Model &model_;
     Block *blocks_; // model_.blocks, which never changes size while running

@@ -50,6 +50,11 @@ constexpr Keyword kKeywords[] = {
     {"FAVAIL", KeywordKind::Block, BlockType::Favail, 1},
     {"SUNAVAIL", KeywordKind::Block, BlockType::Sunavail, 1},
     {"SAVAIL", KeywordKind::Block, BlockType::Savail, 1},
+    {"SPLIT", KeywordKind::Block, BlockType::Split, 3},
+    {"ASSEMBLE", KeywordKind::Block, BlockType::Assemble, 1},
+    {"GATHER", KeywordKind::Block, BlockType::Gather, 1},
+    {"MATCH", KeywordKind::Block, BlockType::Match, 1},
+    {"PRINT", KeywordKind::Block, BlockType::Print, 3},
 };
 
 } // namespace

@@ -94,6 +94,11 @@ enum class BlockType : std::uint8_t
     Favail,
     Sunavail,
     Savail,
+    Split,
+    Assemble,
+    Gather,
+    Match,
+    Print,
     OffEnd // sentinel after the last block: a transaction reaching it is a run error
 };
 const char *blockTypeName(BlockType type);
@@ -122,7 +127,9 @@ enum class GateCondition : std::uint8_t
     FV,  // facility available
     FNV, // facility not available
     SV,  // storage available
-    SNV  // storage not available
+    SNV, // storage not available
+    M,   // the transaction's assembly set has a member waiting at a MATCH block
+    NM
 };
 enum class LogicMode : std::uint8_t
 {
@@ -145,7 +152,21 @@ enum class TransferMode : std::uint8_t
     Function,
     Parameter,
     Subroutine,
-    Pick
+    Pick,
+    Sim // by the transaction's delay indicator
+};
+// What PRINT writes: the clock, block counts, or one class of entities.
+enum class PrintClass : std::uint8_t
+{
+    Clock,
+    Blocks,
+    Facilities,
+    Queues,
+    Storages,
+    Tables,
+    Savevalues,
+    Logics,
+    UserChains
 };
 enum class UpdateMode : std::uint8_t
 {

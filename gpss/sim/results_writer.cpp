@@ -160,11 +160,11 @@ void ResultsWriter::addReport(const Engine &engine)
         return text;
     };
     for (const Xact *x : current) {
-        record({"CEC", integer(x->number), integer(x->priority), integer(x->mark), integer(x->number),
+        record({"CEC", integer(x->number), integer(x->priority), integer(x->mark), integer(x->assembly),
                 location(x->current), location(x->nextBlock), parameters(x)});
     }
     for (const Xact *x : future) {
-        record({"FEC", integer(x->number), integer(x->priority), integer(x->time), integer(x->number),
+        record({"FEC", integer(x->number), integer(x->priority), integer(x->time), integer(x->assembly),
                 location(x->current), location(x->nextBlock), parameters(x)});
     }
     record({"ENDREPORT"});

@@ -19,12 +19,20 @@ public:
     void addReport(const Engine &engine);
     // Closes the file with the END record; the text is complete after this.
     std::string finish(double runSeconds);
+    // What a PRINT block asked for, as a PRINT ... ENDPRINT group (results_print.cpp). Bounded: after
+    // kMaxPrints groups or kMaxPrintRecords records in all, one PRINTLIMIT record and nothing more.
+    void addPrint(const Engine &engine, const Engine::PrintRequest &request);
+    static constexpr int kMaxPrints = 1000;
+    static constexpr std::int64_t kMaxPrintRecords = 100000;
 
 private:
     void record(std::initializer_list<std::string> fields);
 
     std::string text_;
     int reports_ = 0;
+    int prints_ = 0;
+    std::int64_t printRecords_ = 0;
+    bool printStopped_ = false;
 };
 
 } // namespace gpss

@@ -76,6 +76,7 @@ SessionResult runModel(std::string_view bytes, const std::string &modelName, con
     if (progress)
         engine.setProgress(progress, std::chrono::milliseconds(250));
     engine.setStopFlag(stop);
+    engine.setPrinter([&](const Engine::PrintRequest &request) { writer.addPrint(engine, request); });
     try {
         execute(compiled.model, engine, writer);
     } catch (const Interrupted &) {

@@ -19,7 +19,8 @@ enum class XactPlace : std::uint8_t
     StorageDelay,
     UserChain,
     FacilityPending, // PREEMPT in interrupt mode waiting while the facility is preempted
-    Preempted        // held in its ADVANCE off the FEC, the remaining time in `time`
+    Preempted,       // held in its ADVANCE off the FEC, the remaining time in `time`
+    Assembly         // waiting at ASSEMBLE, GATHER or MATCH for others of its assembly set
 };
 
 struct Xact
@@ -42,7 +43,9 @@ struct Xact
     std::int32_t chain = -1;  // facility or storage whose delay chain holds it
     XactPlace place = XactPlace::Free;
     bool blocked = false;          // refused while on the CEC; retried at every scan
+    bool delayed = false;          // refused by a block since it last passed a TRANSFER SIM
     std::uint32_t preemptions = 0; // interrupt chains it is on; while any, it is kept off the FEC
+    std::int64_t assembly = 0;     // assembly set: the number of the transaction its line began with
 };
 
 // Which queues a transaction is in, for ENTRIES(0): it counts when DEPART comes at the QUEUE time.

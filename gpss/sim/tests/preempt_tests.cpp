@@ -77,6 +77,12 @@ void exactModels()
          " GENERATE ,,25,1\n TERMINATE 1\n GENERATE ,,200,1\n TERMINATE 1\n START 1\n START 1\n",
          {"FACILITY|MACH|2|1.000000|12.500000|1|3|0|1|0|1", "SAVEVALUE|JOB|0|110", "SAVEVALUE|LOW|0|120",
           "SAVEVALUE|HIGH|0|30", "FACILITY|MACH|3|0.600000|40.000000|1||0|0|0|0"}},
+        {"an owner waiting at MATCH is taken out of the wait when it is sent to C",
+         // The owner waits at its own MATCH from 0; at 10 it loses the machine and goes to AWAY.
+         " GENERATE ,,0,1\n SEIZE MACH\n WAIT MATCH WAIT\n TERMINATE 0\n AWAY SAVEVALUE GONE,AC1\n"
+         " TERMINATE 0\n GENERATE ,,10,1\n PREEMPT MACH,,AWAY,,RE\n ADVANCE 5\n RETURN MACH\n TERMINATE 0\n"
+         " GENERATE ,,30,1\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|GONE|0|10", "BLOCK|3|WAIT|MATCH|1|0|0", "BLOCK|5|AWAY|SAVEVALUE|1|0|0"}},
         {"nested preemption: each RETURN gives the facility back to the one it was taken from",
          // A 0..10 and 70..160; B 10..20 and 30..70; C 20..30.
          " GENERATE ,,0,1,1\n SEIZE MACH\n ADVANCE 100\n RELEASE MACH\n SAVEVALUE A,AC1\n TERMINATE 1\n"
@@ -211,7 +217,7 @@ void errors()
         {"FAVAIL over a backward range", " GENERATE 1\n FAVAIL 3-1\n TERMINATE 1\n START 1\n", 1, 2,
          "неверный диапазон номеров '3-1'"},
         {"GATE with an unknown condition", " GENERATE 1\n GATE FX MACH\n TERMINATE 1\n START 1\n", 1, 2,
-         "(U, NU, I, NI, FV, FNV, SE, SNE, SF, SNF, SV, SNV, LS, LR)"},
+         "(U, NU, I, NI, FV, FNV, SE, SNE, SF, SNF, SV, SNV, LS, LR, M, NM)"},
         {"an unknown facility attribute", " GENERATE 1\n SAVEVALUE A,FX$MACH\n TERMINATE 1\n START 1\n", 1, 2,
          "неверный операнд 'FX$MACH'"},
     };

@@ -23,3 +23,4 @@ int matrixModelTests(const Options &options, Checker &c);
 int matrixErrorTests(const Options &options, Checker &c);
 int matrixExampleTests(const Options &options, Checker &c);
 int machineShopTests(const Options &options, Checker &c);
+int assemblyModelTests(const Options &options, Checker &c);

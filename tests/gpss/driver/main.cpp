@@ -17,6 +17,7 @@ int main(int argc, char **argv)
         {"queueing_theory", queueingTheoryTests}, {"loss_and_function", lossAndFunctionTests},
         {"matrix_models", matrixModelTests},      {"matrix_errors", matrixErrorTests},
         {"matrix_example", matrixExampleTests},   {"machine_shop", machineShopTests},
+        {"assembly_models", assemblyModelTests},
     };
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) {
