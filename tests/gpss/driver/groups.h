@@ -18,3 +18,8 @@ int repeatedRunTests(const Options &options, Checker &c);
 int modelErrorTests(const Options &options, Checker &c);
 int queueingTheoryTests(const Options &options, Checker &c);
 int lossAndFunctionTests(const Options &options, Checker &c);
+
+// The example models of gpss/examples.
+int telephoneExchangeTests(const Options &options, Checker &c);
+int bankTests(const Options &options, Checker &c);
+int examplesRunCleanTests(const Options &options, Checker &c);
