@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "editunit.h"
 #include "errorguard.h"
+#include "gpssexamples.h"
 #include "helpgrid.h"
 #include "helpviewer.h"
 #include "resources.h"
@@ -235,6 +236,10 @@ void TMainForm::Open1Click()
         request.directory = QFileInfo(m_openPath).absolutePath();
         request.fileName = QFileInfo(m_openPath).fileName();
     }
+    // The examples are one click away in the sidebar; the dialog still starts where it always does.
+    const QString examples = GpssExamplesFolder(GpssPath);
+    if (!examples.isEmpty())
+        request.places << examples;
     const Dialogs::FileAnswer answer = Dialogs::provider().openFile(this, request);
     if (!answer.accepted)
         return;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QUrl>
 
 namespace Dialogs {
 namespace {
@@ -49,6 +50,10 @@ private:
                           QFileDialog::FileMode fileMode)
     {
         QFileDialog dialog(parent, request.title, request.directory, request.filter);
+        // The desktop's own dialogs have no room for places of ours, so a request that brings some
+        // gets Qt's dialog, where they show; the option goes first, before the other properties.
+        if (!request.places.isEmpty())
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(fileMode);
         dialog.setDefaultSuffix(request.defaultSuffix);
@@ -56,6 +61,8 @@ private:
             dialog.selectNameFilter(request.selectedFilter);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
+        if (!request.places.isEmpty())
+            addPlaces(dialog, request.places);
         FileAnswer answer;
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             answer.accepted = true;
@@ -63,6 +70,17 @@ private:
             answer.selectedFilter = dialog.selectedNameFilter();
         }
         return answer;
+    }
+
+    static void addPlaces(QFileDialog &dialog, const QStringList &places)
+    {
+        QList<QUrl> urls = dialog.sidebarUrls();
+        for (const QString &place : places) {
+            const QUrl url = QUrl::fromLocalFile(place);
+            if (!urls.contains(url))
+                urls << url;
+        }
+        dialog.setSidebarUrls(urls);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 class QWidget;
@@ -26,6 +27,7 @@ struct FileRequest
     QString directory; // empty: the platform's default folder
     QString fileName;  // proposed file name, no folder
     QString defaultSuffix;
+    QStringList places; // folders offered in the dialog's sidebar, after the usual ones
 };
 
 struct FileAnswer

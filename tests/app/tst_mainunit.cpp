@@ -1,6 +1,7 @@
 #include "aboutunit.h"
 #include "editoractions.h"
 #include "editunit.h"
+#include "gpssexamples.h"
 #include "helpviewer.h"
 #include "mainunit.h"
 #include "richedit.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -295,6 +297,58 @@ private slots:
         QCOMPARE(form.editors().size(), 1);
         QCOMPARE(form.activeEditor()->windowTitle(), path);
         QCOMPARE(form.activeEditor()->REdit()->toPlainText(), QString());
+    }
+
+    void openOffersTheExamplesFolder_data()
+    {
+        QTest::addColumn<QString>("made"); // what stands at <GPSS directory>/examples
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("a folder") << QStringLiteral("folder") << true;
+        QTest::newRow("nothing") << QString() << false;
+        QTest::newRow("a file of that name") << QStringLiteral("file") << false;
+    }
+
+    void openOffersTheExamplesFolder()
+    {
+        QFETCH(QString, made);
+        QFETCH(bool, offered);
+        const QString examples = m_gpss->filePath(QStringLiteral("examples"));
+        if (made == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(examples));
+        else if (made == QLatin1String("file"))
+            writeBytes(examples, "");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bank.gps"));
+        writeBytes(path, "GENERATE 1\r\n");
+        ScriptedDialogs dialogs;
+        dialogs.openFile(path).openFile(QString());
+        TMainForm form;
+        form.Open1Click();
+        form.Open1Click();
+        VERIFY_DIALOGS(dialogs);
+        const QStringList places = offered ? QStringList{examples} : QStringList();
+        // The place is offered each time; the dialog starts where it always does: the platform's
+        // folder first, then the folder of the last file chosen.
+        const Dialogs::FileRequest first = dialogs.seen().at(0).request;
+        const Dialogs::FileRequest second = dialogs.seen().at(1).request;
+        QCOMPARE(first.places, places);
+        QCOMPARE(first.directory, QString());
+        QCOMPARE(second.places, places);
+        QCOMPARE(second.directory, dir.path());
+    }
+
+    void examplesFolderNeedsAGpssDirectory()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("examples")));
+        const QString home = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const QString unset = GpssExamplesFolder(QString());
+        QVERIFY(QDir::setCurrent(home));
+        QCOMPARE(unset, QString());
+        // With or without the closing separator.
+        QCOMPARE(GpssExamplesFolder(dir.path()), dir.filePath(QStringLiteral("examples")));
+        QCOMPARE(GpssExamplesFolder(dir.path() + u'/'), dir.filePath(QStringLiteral("examples")));
     }
 
     void exitAsksEveryWindowAndStopsAtCancel()

@@ -24,3 +24,8 @@ int matrixErrorTests(const Options &options, Checker &c);
 int matrixExampleTests(const Options &options, Checker &c);
 int machineShopTests(const Options &options, Checker &c);
 int assemblyModelTests(const Options &options, Checker &c);
+
+// The example models of gpss/examples.
+int telephoneExchangeTests(const Options &options, Checker &c);
+int bankTests(const Options &options, Checker &c);
+int examplesRunCleanTests(const Options &options, Checker &c);

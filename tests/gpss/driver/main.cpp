@@ -9,7 +9,7 @@
 
 int main(int argc, char **argv)
 {
-    const std::map<std::string, int (*)(const Options &, Checker &)> groups = {
+    std::map<std::string, int (*)(const Options &, Checker &)> groups = {
         {"report_layout", reportLayoutTests},     {"report_encoding", reportEncodingTests},
         {"report_sections", reportSectionsTests}, {"report_bad_input", reportBadInputTests},
         {"report_usage", reportUsageTests},       {"exact_models", exactModelTests},
@@ -19,6 +19,9 @@ int main(int argc, char **argv)
         {"matrix_example", matrixExampleTests},   {"machine_shop", machineShopTests},
         {"assembly_models", assemblyModelTests},
     };
+    groups.insert({{"example_telephone", telephoneExchangeTests},
+                   {"example_bank", bankTests},
+                   {"examples_run_clean", examplesRunCleanTests}});
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
