@@ -75,15 +75,20 @@ private slots:
         cursor.setPosition(13);
         edit->setTextCursor(cursor);
         // F1 belongs to the text: the user is back in the main window when pressing it.
-        auto pressF1 = [&form, edit] {
+        // Returns why it could not, empty when F1 was pressed.
+        auto pressF1 = [&form, edit]() -> QString {
             form.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&form));
+            if (!QTest::qWaitForWindowActive(&form))
+                return QStringLiteral("the main window did not become active");
             edit->setFocus();
-            QTRY_VERIFY(edit->hasFocus());
+            if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+                return QStringLiteral("the text did not take the focus");
             QTest::keyClick(edit, Qt::Key_F1);
+            return {};
         };
 
-        pressF1();
+        QString failure = pressF1();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         HelpWindow *window = m_viewer->window();
         QVERIFY2(window && window->isVisible(), "F1 on GENERATE showed no help window");
         QCOMPARE(window->browser()->source(), m_viewer->collection().topic(24));
@@ -95,7 +100,8 @@ private slots:
         cursor.setPosition(edit->document()->findBlockByNumber(1).position() + 1);
         edit->setTextCursor(cursor);
         QVERIFY(QTest::qWaitForWindowActive(window)); // the help window has come to the front
-        pressF1();
+        failure = pressF1();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(window->tabs()->currentIndex(), 0);
         QCOMPARE(window->browser()->source().fileName(), QStringLiteral("index.html"));
     }

@@ -1,9 +1,11 @@
 #include "aboutunit.h"
+#include "callbackchecks.h"
 #include "editoractions.h"
 #include "editunit.h"
 #include "gpssexamples.h"
 #include "helpviewer.h"
 #include "mainunit.h"
+#include "modalwatcher.h"
 #include "richedit.h"
 #include "scripteddialogs.h"
 #include "startup.h"
@@ -24,7 +26,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -371,20 +372,40 @@ private slots:
         QVERIFY(!form.isVisible());
     }
 
+    // Each About is a box of its own, built for the call and gone when it returns: a box kept and
+    // shown again would carry the marks of its last showing.
     void aboutBoxIsFreshEachTime()
     {
         TMainForm form;
+        form.show();
+        QList<QPointer<QDialog>> boxes;
         QStringList seen;
+        ModalWatcher watcher;
         for (int i = 0; i < 2; ++i) {
-            QTimer::singleShot(0, [&seen] {
-                auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-                QVERIFY(box);
-                seen << box->windowTitle() << box->findChild<QLabel *>(QStringLiteral("ProductName"))->text()
-                     << box->findChild<QLabel *>(QStringLiteral("Version"))->text();
-                QCOMPARE(box->size(), QSize(409, 240));
+            watcher.expect<QDialog>(QStringLiteral("About box %1").arg(i + 1), [&](QDialog *box) {
+                CallbackChecks &checks = watcher.checks();
+                checks.check(box->parentWidget() == &form,
+                             QStringLiteral("the box does not belong to the main window"));
+                checks.check(!box->property("shownBefore").toBool(),
+                             QStringLiteral("the box was shown before"));
+                checks.check(boxes.isEmpty() || boxes.constLast().isNull(),
+                             QStringLiteral("the previous box still exists"));
+                box->setProperty("shownBefore", true);
+                boxes << box;
+                auto *name = box->findChild<QLabel *>(QStringLiteral("ProductName"));
+                auto *version = box->findChild<QLabel *>(QStringLiteral("Version"));
+                if (!checks.check(name && version, QStringLiteral("the box has no product name or version")))
+                    return;
+                seen << box->windowTitle() << name->text() << version->text();
+                checks.check(
+                    box->size() == QSize(409, 240),
+                    QStringLiteral("the box is %1x%2").arg(box->size().width()).arg(box->size().height()));
                 QTest::keyClick(box, Qt::Key_Return);
             });
             form.About1Click();
+            VERIFY_MODALS(watcher);
+            QCOMPARE(boxes.size(), i + 1);
+            QVERIFY2(boxes.constLast().isNull(), "the box outlives the command");
         }
         QCOMPARE(seen, (QStringList{QStringLiteral("О программе..."), QStringLiteral("Zelvar"),
                                     QStringLiteral("Версия 1.0 b"), QStringLiteral("О программе..."),

@@ -1,4 +1,5 @@
 #include "apperror.h"
+#include "modalwatcher.h"
 #include "scripteddialogs.h"
 #include "settingsstore.h"
 #include "testsettings.h"
@@ -61,14 +62,22 @@ private slots:
 private:
     // Makes dir hold the fake programs named (a name ending in "/" becomes a directory).
     void populate(const QString &dir, const QStringList &names);
-    // Acts on the path form as soon as it is shown modally; records what the form looked like.
+    // Acts on the path form as soon as it is shown modally; records what the form looked like. Any
+    // other modal window, or a form that comes unasked or stays open, is closed and recorded.
     void whenFormOpens(std::function<void(TGetPathForm *)> act);
+    // Made on first use: the tests of the form itself show it modal without one.
+    ModalWatcher &modals()
+    {
+        if (!m_modals)
+            m_modals = std::make_unique<ModalWatcher>();
+        return *m_modals;
+    }
     QString storedPath() const { return TestSettings::store().value(QStringLiteral("gpsspath")).toString(); }
 
     std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_gpss; // holds both programs; ends with "/"
-    std::unique_ptr<QObject> m_timerContext;
+    std::unique_ptr<ModalWatcher> m_modals;
     int m_formsSeen = 0;
     QString m_textWhenOpened;
     QWidget *m_formOwner = nullptr;
@@ -82,7 +91,6 @@ void TestVPathUnit::init()
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("gpss")));
     m_gpss = m_root->path() + QStringLiteral("/gpss/");
     populate(m_gpss, {"gpsspc.exe", "gpssrept.exe"});
-    m_timerContext = std::make_unique<QObject>();
     m_formsSeen = 0;
     m_textWhenOpened.clear();
     m_formOwner = nullptr;
@@ -90,7 +98,7 @@ void TestVPathUnit::init()
 
 void TestVPathUnit::cleanup()
 {
-    m_timerContext.reset();
+    m_modals.reset();
     QDir::setCurrent(QDir::tempPath());
     m_settings.reset();
 }
@@ -107,10 +115,7 @@ void TestVPathUnit::populate(const QString &dir, const QStringList &names)
 
 void TestVPathUnit::whenFormOpens(std::function<void(TGetPathForm *)> act)
 {
-    QTimer::singleShot(0, m_timerContext.get(), [this, act] {
-        auto *form = qobject_cast<TGetPathForm *>(QApplication::activeModalWidget());
-        if (!form)
-            return;
+    modals().expect<TGetPathForm>(QStringLiteral("the GPSS path form"), [this, act](TGetPathForm *form) {
         ++m_formsSeen;
         m_textWhenOpened = form->EditPath->text();
         m_formOwner = form->parentWidget();
@@ -327,16 +332,20 @@ void TestVPathUnit::resolveFromStore()
     ScriptedDialogs dialogs;
     if (cancel)
         dialogs.message(notConfigured);
-    whenFormOpens([&](TGetPathForm *form) {
-        if (cancel) {
-            form->CnclBtn->click();
-            return;
-        }
-        if (removePrograms)
-            populate(m_gpss, {"gpsspc.exe"}); // the user puts it back while the form is open
-        form->EditPath->setText(m_gpss);
-        form->OKBtn->click();
-    });
+    if (asked)
+        whenFormOpens([&](TGetPathForm *form) {
+            if (cancel) {
+                form->CnclBtn->click();
+                return;
+            }
+            // The user puts the simulator back while the form is open.
+            if (removePrograms)
+                modals().checks().check(touch(m_gpss + QStringLiteral("gpsspc.exe")),
+                                        QStringLiteral("cannot put the simulator back"));
+            form->EditPath->setText(m_gpss);
+            form->OKBtn->click();
+        });
+    modals(); // a form that comes unasked is closed and recorded
     QWidget owner;
     SettingsStore store;
     QString gpssPath = QStringLiteral("unset");
@@ -344,6 +353,7 @@ void TestVPathUnit::resolveFromStore()
     ResolveGpssPath(store, &owner, gpssPath);
 
     VERIFY_DIALOGS(dialogs);
+    VERIFY_MODALS(modals());
     QCOMPARE(m_formsSeen, asked ? 1 : 0);
     QCOMPARE(gpssPath, resolved);
     if (asked) {
@@ -363,8 +373,8 @@ void TestVPathUnit::unreadableValue()
 {
     TestSettings::store().setValue(QStringLiteral("gpsspath"), QStringList{"a", "b"});
     TestSettings::store().sync();
-    whenFormOpens([](TGetPathForm *form) { form->CnclBtn->click(); });
     ScriptedDialogs dialogs;
+    modals();
     SettingsStore store;
     QString gpssPath = QStringLiteral("unset");
 
@@ -376,6 +386,7 @@ void TestVPathUnit::unreadableValue()
     }
 
     QCOMPARE(raised, QStringLiteral("Invalid data type for 'gpsspath'"));
+    VERIFY_MODALS(modals()); // no path form either
     QCOMPARE(m_formsSeen, 0);
     QCOMPARE(gpssPath, QStringLiteral("unset"));
     VERIFY_DIALOGS(dialogs);
@@ -403,6 +414,7 @@ void TestVPathUnit::unwritableStore()
     }
 
     QCOMPARE(raised, QStringLiteral("Failed to set data for 'gpsspath'"));
+    VERIFY_MODALS(modals());
     QCOMPARE(m_formsSeen, 1);
     QCOMPARE(gpssPath, m_gpss);
     VERIFY_DIALOGS(dialogs);

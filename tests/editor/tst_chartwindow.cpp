@@ -102,6 +102,7 @@ private slots:
         dialogs.saveFile(bad);
         QVERIFY_THROWS_EXCEPTION(AppError,
                                  window.exportChart(window.chartViews(0).at(0), QStringLiteral("png")));
+        VERIFY_DIALOGS(dialogs);
     }
 
     // The report window's command: charts from the run's results, or why there are none.

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <memory>
 
 namespace {
 
@@ -27,6 +29,17 @@ int pdfPageCount(const QByteArray &pdf)
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("/Type /Pages[^>]*/Count (\\d+)")).match(QString::fromLatin1(pdf));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The pages the whole of source takes when Qt itself prints it to a PDF on a default printer.
+int pagesOfWholeText(const QTextDocument *source, const QString &pdf)
+{
+    std::unique_ptr<QTextDocument> copy(source->clone());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    copy->print(&printer);
+    return pdfPageCount(readBytes(pdf));
 }
 
 void typeText(TEditForm *editor, const char *text)
@@ -491,11 +504,13 @@ private slots:
         QVERIFY(report.isNull());
     }
 
-    // The whole text is printed, also when the print dialog comes back with a page range.
+    // The whole text is printed, also when the print dialog comes back with a page range. The text
+    // ends with a page of its own last line, so that a print short of even one line shows.
     void printWritesTheWholeText()
     {
         const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
         const QString ranged = m_dir.filePath(QStringLiteral("ranged.pdf"));
+        const QString reference = m_dir.filePath(QStringLiteral("reference.pdf"));
         auto toPdf = [](const QString &pdf, bool askForPageTwo) {
             return [pdf, askForPageTwo](QPrinter *printer) {
                 printer->setOutputFormat(QPrinter::PdfFormat);
@@ -507,21 +522,39 @@ private slots:
                 return true;
             };
         };
-        ScriptedDialogs dialogs;
-        dialogs.print([](QPrinter *) { return false; }).print(toPdf(all, false)).print(toPdf(ranged, true));
         FakeHost host;
         TEditForm *editor = host.create();
-        QStringList lines;
-        for (int i = 0; i < 200; ++i)
-            lines << QStringLiteral("LINE%1 GENERATE 10").arg(i);
-        editor->REdit()->setPlainText(lines.join(u'\n'));
+        const auto text = [](int count) {
+            QStringList lines;
+            for (int i = 0; i < count; ++i)
+                lines << QStringLiteral("LINE%1 GENERATE 10").arg(i);
+            return lines.join(u'\n');
+        };
+        editor->REdit()->setPlainText(text(200));
+        const int pages = pagesOfWholeText(editor->REdit()->document(), reference);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        // The fewest lines that still fill that many pages.
+        int fewest = 1;
+        for (int most = 200; fewest < most;) {
+            const int middle = (fewest + most) / 2;
+            editor->REdit()->setPlainText(text(middle));
+            if (pagesOfWholeText(editor->REdit()->document(), reference) < pages)
+                fewest = middle + 1;
+            else
+                most = middle;
+        }
+        editor->REdit()->setPlainText(text(fewest - 1));
+        QCOMPARE(pagesOfWholeText(editor->REdit()->document(), reference), pages - 1);
+        editor->REdit()->setPlainText(text(fewest));
+
+        ScriptedDialogs dialogs;
+        dialogs.print([](QPrinter *) { return false; }).print(toPdf(all, false)).print(toPdf(ranged, true));
         editor->Print1Click();
         QVERIFY(!QFile::exists(all));
         editor->Print1Click();
         editor->Print1Click();
         VERIFY_DIALOGS(dialogs);
-        const int pages = pdfPageCount(readBytes(all));
-        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QCOMPARE(pdfPageCount(readBytes(all)), pages);
         QCOMPARE(pdfPageCount(readBytes(ranged)), pages);
     }
 

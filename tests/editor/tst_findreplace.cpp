@@ -2,6 +2,7 @@
 #include "editoractions.h"
 #include "editunit.h"
 #include "fakehost.h"
+#include "queuedevents.h"
 #include "richedit.h"
 #include "scripteddialogs.h"
 #include "searchdialogs.h"
@@ -314,7 +315,7 @@ private slots:
         QCOMPARE(editor->REdit()->textCursor().position(), 6);
         press(dialog, "Replace");
         QCOMPARE(text(editor), QStringLiteral("ab\nxyz xyz"));
-        QTest::qWait(50); // let a wrong activation arrive before checking it did not
+        deliverQueuedEvents(); // a wrong activation has arrived by now, if one was asked for
         QCOMPARE(QApplication::activeWindow(), dialog);
     }
 

@@ -2,6 +2,7 @@
 #include "editoractions.h"
 #include "editunit.h"
 #include "fakehost.h"
+#include "queuedevents.h"
 #include "richedit.h"
 #include "testsettings.h"
 
@@ -87,7 +88,7 @@ private slots:
         first->LoadFile(m_model);
         TEditForm *second = host.create();
         second->LoadFile(m_model);
-        QTRY_VERIFY(coloured(first, 0) && coloured(second, 0));
+        QTRY_VERIFY2(coloured(first, 0) && coloured(second, 0), "the models are not coloured");
 
         editorAction(second, QStringLiteral("Highlight1"))->trigger();
         QCOMPARE(TestSettings::store().value(QStringLiteral("GpssHighlight")).toString(),
@@ -98,7 +99,7 @@ private slots:
         TEditForm *third = host.create();
         third->LoadFile(m_model);
         QVERIFY(!editorAction(third, QStringLiteral("Highlight1"))->isChecked());
-        QTest::qWait(50);
+        deliverQueuedEvents(); // the delayed colouring of a new window, were it on, has run by now
         QVERIFY(!coloured(third, 0));
 
         editorAction(third, QStringLiteral("Highlight1"))->trigger();

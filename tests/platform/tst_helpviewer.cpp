@@ -148,8 +148,8 @@ private slots:
         // Contents: one book with the groups.
         QHelpEngine *engine = m_backend->collection().engine();
         QHelpContentModel *contents = engine->contentModel();
-        QTRY_VERIFY_WITH_TIMEOUT(contents->rowCount() == 1 && contents->rowCount(contents->index(0, 0)) > 0,
-                                 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(contents->rowCount() == 1 && contents->rowCount(contents->index(0, 0)) > 0,
+                                  "the contents never filled in", 20000);
         const QModelIndex book = contents->index(0, 0);
         QStringList groups;
         for (int i = 0; i < contents->rowCount(book); ++i)
@@ -161,7 +161,9 @@ private slots:
 
         // Index: typing a word narrows it and Enter opens the topic.
         QHelpIndexModel *index = engine->indexModel();
-        QTRY_VERIFY_WITH_TIMEOUT(index->rowCount() > 100, 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            index->rowCount() > 100,
+            qPrintable(QStringLiteral("the index holds %1 words").arg(index->rowCount())), 20000);
         auto *filter = window->findChild<QLineEdit *>(QStringLiteral("HelpIndexFilter"));
         QVERIFY(filter);
         filter->setText(QStringLiteral("TERMINATE"));
@@ -187,8 +189,8 @@ private slots:
             }
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(finds(QStringLiteral("ENTRY_COUNT"), QStringLiteral("entry_count.html")),
-                                 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(finds(QStringLiteral("ENTRY_COUNT"), QStringLiteral("entry_count.html")),
+                                  "the search never found ENTRY_COUNT in its topic", 60000);
         QVERIFY(finds(QStringLiteral("транзакт"), QStringLiteral("generate.html")));
     }
 

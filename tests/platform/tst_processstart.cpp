@@ -1,3 +1,4 @@
+#include "callbackchecks.h"
 #include "consolewindow.h"
 #include "fakeprograms.h"
 #include "processstart.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -67,10 +69,12 @@ private slots:
     void applicationKeepsRunning();
 
 private:
-    // Runs program from the GPSS directory and calls during() once the console is up.
+    // Runs program from the GPSS directory and calls during() once the console is up; a console that
+    // never came is recorded in m_checks.
     ProcessStart::Outcome runWithConsole(const QString &program,
                                          const std::function<void(ConsoleWindow *)> &during = {});
-    // Aborts a program still running long after, so that a faulty start can't hang the test.
+    // Aborts a program still running long after, so that a faulty start can't hang the test; records
+    // that it had to in m_checks.
     void abortLater();
     QString file(const QString &name) const { return m_dir + u'/' + name; }
 
@@ -78,6 +82,7 @@ private:
     QString m_dir; // with a blank in its name
     std::unique_ptr<QWidget> m_mainWindow;
     HideCounter m_hideCounter;
+    CallbackChecks m_checks; // what went wrong in the callbacks that run inside the run's event loop
 };
 
 void TestProcessStart::init()
@@ -92,6 +97,7 @@ void TestProcessStart::init()
     m_mainWindow->show();
     m_hideCounter.hides = 0;
     m_mainWindow->installEventFilter(&m_hideCounter);
+    m_checks = CallbackChecks();
 }
 
 void TestProcessStart::cleanup()
@@ -106,21 +112,33 @@ ProcessStart::Outcome TestProcessStart::runWithConsole(const QString &program,
     // Timers fire inside the run's own event loop, while the console is up; the run can only return
     // once they have.
     QWidget *main = m_mainWindow.get();
-    QTimer::singleShot(0, main, [main, during] {
+    // Shared: when the run opens no event loop, the timer fires after this function has returned.
+    const auto called = std::make_shared<bool>(false);
+    QTimer::singleShot(0, main, [this, main, during, called] {
+        *called = true;
         auto *console = main->findChild<ConsoleWindow *>();
-        if (console && console->isVisible() && during)
+        if (!m_checks.check(console && console->isVisible(), QStringLiteral("the console was not up"))) {
+            if (console)
+                console->reject(); // ends the run now rather than at the 15 s net
+            return;
+        }
+        if (during)
             during(console);
     });
     abortLater();
-    return ProcessStart::run(m_dir, m_dir, program, {}, main);
+    const ProcessStart::Outcome outcome = ProcessStart::run(m_dir, m_dir, program, {}, main);
+    m_checks.check(*called, QStringLiteral("the run returned without showing its console"));
+    return outcome;
 }
 
 void TestProcessStart::abortLater()
 {
     QWidget *main = m_mainWindow.get();
-    QTimer::singleShot(15000, main, [main] {
-        if (auto *console = main->findChild<ConsoleWindow *>())
+    QTimer::singleShot(15000, main, [this, main] {
+        if (auto *console = main->findChild<ConsoleWindow *>()) {
+            m_checks.fail(QStringLiteral("the program still ran after 15 s; its console was closed"));
             console->reject();
+        }
     });
 }
 
@@ -156,6 +174,7 @@ void TestProcessStart::argumentsAndDirectory()
     abortLater();
     const ProcessStart::Outcome outcome =
         ProcessStart::run(m_dir, workDir, QStringLiteral("gpsspc.exe"), arguments, main);
+    VERIFY_CALLBACKS(m_checks);
     QVERIFY(outcome.succeeded());
 
     QFile recorded(record);
@@ -251,11 +270,16 @@ void TestProcessStart::consoleWhileRunning()
                     return output->toPlainText().contains(QStringLiteral("Моделирование: строка 1")) &&
                            output->toPlainText().contains(QStringLiteral("ошибка в строке 2"));
                 });
-            QFile(flag).open(QIODevice::WriteOnly);
+            if (!m_checks.check(QFile(flag).open(QIODevice::WriteOnly),
+                                QStringLiteral("cannot write the flag"))) {
+                console->reject();
+                return;
+            }
             if (QTest::qWaitFor([&] { return console->text().contains(QStringLiteral("конец")); }))
                 finalText = console->text();
         });
 
+    VERIFY_CALLBACKS(m_checks);
     QVERIFY(result.succeeded());
     QVERIFY(mainHidden);
     QVERIFY(modal);
@@ -292,6 +316,7 @@ void TestProcessStart::exitStatus()
     abortLater();
     const ProcessStart::Outcome outcome =
         ProcessStart::run(m_dir, m_dir, QStringLiteral("gpsspc.exe"), {}, m_mainWindow.get());
+    VERIFY_CALLBACKS(m_checks);
     QCOMPARE(outcome.end, end);
     QCOMPARE(outcome.code, code);
     QCOMPARE(outcome.succeeded(), end == ProcessStart::Outcome::End::Exited && code == 0);
@@ -328,18 +353,24 @@ void TestProcessStart::abort()
     const ProcessStart::Outcome result =
         runWithConsole(QStringLiteral("gpssrept.exe"), [&](ConsoleWindow *console) {
             // What is needed is the pid itself, not the file's name.
-            if (!QTest::qWaitFor([&] {
-                    QFile pidFile(file(QStringLiteral("pid")));
-                    if (pidFile.open(QIODevice::ReadOnly))
-                        pid = pidFile.readAll().trimmed();
-                    return !pid.isEmpty();
-                }))
+            const bool started = QTest::qWaitFor([&] {
+                QFile pidFile(file(QStringLiteral("pid")));
+                if (pidFile.open(QIODevice::ReadOnly))
+                    pid = pidFile.readAll().trimmed();
+                return !pid.isEmpty();
+            });
+            if (!m_checks.check(started, QStringLiteral("the program never wrote its pid"))) {
+                console->reject();
                 return;
+            }
             switch (how) {
             case Abort::Button: {
                 auto *button = console->findChild<QPushButton *>(QStringLiteral("AbortBtn"));
-                if (!button || button->text() != QStringLiteral("Прервать"))
+                if (!m_checks.check(button && button->text() == QStringLiteral("Прервать"),
+                                    QStringLiteral("no button \"Прервать\""))) {
+                    console->reject();
                     return;
+                }
                 button->click();
                 break;
             }
@@ -353,6 +384,7 @@ void TestProcessStart::abort()
             stillShownAfterAsking = console->isVisible();
         });
 
+    VERIFY_CALLBACKS(m_checks);
     QVERIFY2(!pid.isEmpty(), "the program never wrote its pid");
     QCOMPARE(result.end, ProcessStart::Outcome::End::Aborted);
     QVERIFY(stillShownAfterAsking);

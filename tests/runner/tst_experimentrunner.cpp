@@ -37,14 +37,14 @@ QString bundledSimulator()
     return QFileInfo(path).isExecutable() ? path : QString();
 }
 
-// Runs the plan to its end (or fails the test); returns the replications.
-QList<ExperimentSummary::Replication> runToEnd(ExperimentRunner &runner, int timeoutMs = 120000)
+// Runs the plan to its end; false when it did not end in time. list gets the replications either way.
+bool runToEnd(ExperimentRunner &runner, QList<ExperimentSummary::Replication> &list, int timeoutMs = 120000)
 {
     QSignalSpy finished(&runner, &ExperimentRunner::finished);
     runner.start();
-    if (!finished.wait(timeoutMs) && finished.isEmpty())
-        qWarning("the experiment did not finish in time");
-    return runner.replications();
+    const bool ended = !finished.isEmpty() || finished.wait(timeoutMs);
+    list = runner.replications();
+    return ended;
 }
 
 double figure(const ExperimentSummary::Replication &r, const QString &name)
@@ -73,7 +73,8 @@ private slots:
         for (int atOnce : {4, 1}) {
             ExperimentRunner runner(
                 {simulator, mm1.arg(2000), QStringLiteral("mm1.gps"), 4, atOnce, 77, temp.path()});
-            const auto list = runToEnd(runner);
+            QList<ExperimentSummary::Replication> list;
+            QVERIFY2(runToEnd(runner, list), "the experiment did not finish in time");
             QVERIFY(runner.isFinished());
             QCOMPARE(list.size(), 4);
             QList<double> utils;
@@ -101,7 +102,8 @@ private slots:
         QTemporaryDir temp;
         ExperimentRunner runner(
             {simulator, mm1.arg(5000), QStringLiteral("mm1.gps"), 30, 2, 20261216, temp.path()});
-        const auto list = runToEnd(runner);
+        QList<ExperimentSummary::Replication> list;
+        QVERIFY2(runToEnd(runner, list), "the experiment did not finish in time");
         QCOMPARE(list.size(), 30);
         QList<double> utils;
         for (const auto &r : list) {
@@ -131,7 +133,8 @@ private slots:
         ExperimentRunner runner(
             {fake, QStringLiteral("GENERATE 1\nTERMINATE 1"), QStringLiteral("m.gps"), 4, 2, 1, temp.path()});
         QSignalSpy ended(&runner, &ExperimentRunner::replicationEnded);
-        const auto list = runToEnd(runner);
+        QList<ExperimentSummary::Replication> list;
+        QVERIFY2(runToEnd(runner, list), "the experiment did not finish in time");
         QCOMPARE(list.size(), 4);
         QCOMPARE(list[0].failure, QString());
         QCOMPARE(list[1].failure, QStringLiteral("Строка 2: деление на ноль"));
@@ -152,7 +155,8 @@ private slots:
         ExperimentRunner runner({temp.filePath(QStringLiteral("missing/gpsspc.exe")),
                                  QStringLiteral("GENERATE 1"), QStringLiteral("m.gps"), 3, 2, 1,
                                  temp.path()});
-        const auto list = runToEnd(runner, 30000);
+        QList<ExperimentSummary::Replication> list;
+        QVERIFY2(runToEnd(runner, list, 30000), "the experiment did not finish in time");
         QVERIFY(runner.isFinished());
         QCOMPARE(list.size(), 3);
         for (const auto &r : list)
@@ -176,7 +180,7 @@ private slots:
         QVERIFY(QFileInfo(folder).isDir());
         // Wait until three runs have written their pids (the content, not just the files).
         QStringList pidFiles;
-        QTRY_VERIFY_WITH_TIMEOUT(
+        QTRY_VERIFY2_WITH_TIMEOUT(
             [&] {
                 pidFiles = QDir(pids.path()).entryList(QDir::Files);
                 if (pidFiles.size() != 3)
@@ -188,11 +192,11 @@ private slots:
                 }
                 return true;
             }(),
-            30000);
+            qPrintable(QStringLiteral("%1 of 3 runs wrote their pids").arg(pidFiles.size())), 30000);
         QCOMPARE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
 
         runner.abort();
-        QVERIFY(finished.wait(30000) || !finished.isEmpty());
+        QVERIFY2(!finished.isEmpty() || finished.wait(30000), "the experiment did not end after the abort");
         QVERIFY(runner.wasAborted());
         QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
         QCOMPARE(QDir(temp.path() + "/work").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

@@ -1,5 +1,6 @@
 // The Experiment command in a real model window: the dialog, the progress in the console, the summary
 // window, and the abort button.
+#include "callbackchecks.h"
 #include "consolewindow.h"
 #include "cp1251.h"
 #include "editunit.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -52,6 +54,25 @@ private:
     std::function<bool()> m_step;
     QTimer m_timer;
 };
+
+// Sets up the experiment dialog as setUp says and presses OK; a dialog without its controls is
+// recorded and cancelled, so that the command returns at once.
+void answerDialog(ExperimentDialog *dialog, CallbackChecks &checks,
+                  const std::function<void(QSpinBox *, QComboBox *, QSpinBox *)> &setUp)
+{
+    auto *replications = dialog->findChild<QSpinBox *>(QStringLiteral("ReplicationsEdit"));
+    auto *confidence = dialog->findChild<QComboBox *>(QStringLiteral("ConfidenceBox"));
+    auto *atOnce = dialog->findChild<QSpinBox *>(QStringLiteral("AtOnceEdit"));
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    if (!checks.check(replications && confidence && atOnce && buttons &&
+                          buttons->button(QDialogButtonBox::Ok),
+                      QStringLiteral("the experiment dialog lacks its controls"))) {
+        dialog->reject();
+        return;
+    }
+    setUp(replications, confidence, atOnce);
+    buttons->button(QDialogButtonBox::Ok)->click();
+}
 
 template <typename T> T *visibleTopLevel()
 {
@@ -113,21 +134,21 @@ private slots:
         QString defaults;
         QStringList consoleTexts;
         QString consoleTitle;
+        CallbackChecks checks;
         Driver driver([&] {
             if (auto *dialog = qobject_cast<ExperimentDialog *>(QApplication::activeModalWidget())) {
-                auto *replications = dialog->findChild<QSpinBox *>(QStringLiteral("ReplicationsEdit"));
-                auto *confidence = dialog->findChild<QComboBox *>(QStringLiteral("ConfidenceBox"));
-                auto *atOnce = dialog->findChild<QSpinBox *>(QStringLiteral("AtOnceEdit"));
-                defaults = QStringLiteral("%1 %2 %3 %4..%5")
-                               .arg(replications->value())
-                               .arg(confidence->currentText())
-                               .arg(atOnce->value())
-                               .arg(replications->minimum())
-                               .arg(replications->maximum());
-                replications->setValue(3);
-                confidence->setCurrentIndex(confidence->findText(QStringLiteral("90 %")));
-                atOnce->setValue(2);
-                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                answerDialog(dialog, checks,
+                             [&](QSpinBox *replications, QComboBox *confidence, QSpinBox *atOnce) {
+                                 defaults = QStringLiteral("%1 %2 %3 %4..%5")
+                                                .arg(replications->value())
+                                                .arg(confidence->currentText())
+                                                .arg(atOnce->value())
+                                                .arg(replications->minimum())
+                                                .arg(replications->maximum());
+                                 replications->setValue(3);
+                                 confidence->setCurrentIndex(confidence->findText(QStringLiteral("90 %")));
+                                 atOnce->setValue(2);
+                             });
                 return false;
             }
             if (auto *console = visibleTopLevel<ConsoleWindow>()) {
@@ -139,6 +160,8 @@ private slots:
         });
         editor->actions().Experiment1->trigger();
 
+        VERIFY_CALLBACKS(checks);
+        QVERIFY2(!defaults.isEmpty(), "the experiment dialog never came");
         QCOMPARE(defaults, QStringLiteral("10 95 % %1 2..1000").arg(QThread::idealThreadCount()));
         QCOMPARE(consoleTitle, QStringLiteral("Эксперимент: мой банк.gps"));
         QVERIFY2(!consoleTexts.isEmpty() && consoleTexts.first().startsWith(QStringLiteral("Прогонов: 3")),
@@ -173,7 +196,7 @@ private slots:
         // The summary belongs to the model window.
         QPointer<TEditForm> owned = summary;
         delete windows.first();
-        QTRY_VERIFY_WITH_TIMEOUT(owned.isNull(), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(owned.isNull(), "the summary outlives its model window", 5000);
     }
 
     void abortFromTheConsole()
@@ -190,24 +213,39 @@ private slots:
         editor->LoadFile(m_modelPath);
 
         bool clicked = false;
+        CallbackChecks checks;
+        QElapsedTimer sinceConsole;
         Driver driver([&] {
             if (auto *dialog = qobject_cast<ExperimentDialog *>(QApplication::activeModalWidget())) {
-                dialog->findChild<QSpinBox *>(QStringLiteral("AtOnceEdit"))->setValue(2);
-                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                answerDialog(dialog, checks,
+                             [](QSpinBox *, QComboBox *, QSpinBox *atOnce) { atOnce->setValue(2); });
                 return false;
             }
             auto *console = visibleTopLevel<ConsoleWindow>();
-            // Abort once both runs are going.
-            if (console && QDir(started).entryList(QDir::Files).size() == 2) {
-                console->findChild<QPushButton *>(QStringLiteral("AbortBtn"))->click();
-                clicked = true;
+            if (!console)
+                return false;
+            if (!sinceConsole.isValid())
+                sinceConsole.start();
+            // Abort once both runs are going; runs that never start are not waited for past reason.
+            const qsizetype running = QDir(started).entryList(QDir::Files).size();
+            const bool ready = running == 2;
+            if (!ready && sinceConsole.elapsed() < 20000)
+                return false;
+            if (!ready)
+                checks.fail(QStringLiteral("%1 of 2 runs going 20 s after the console came").arg(running));
+            auto *abort = console->findChild<QPushButton *>(QStringLiteral("AbortBtn"));
+            if (!checks.check(abort, QStringLiteral("the console has no abort button"))) {
+                console->reject();
                 return true;
             }
-            return false;
+            abort->click();
+            clicked = ready;
+            return true;
         });
         editor->actions().Experiment1->trigger();
 
-        QVERIFY(clicked);
+        VERIFY_CALLBACKS(checks);
+        QVERIFY2(clicked, "the console never came, or the runs ended before the abort");
         QCOMPARE(host.area.subWindowList().size(), 1);
         QVERIFY(!QFileInfo::exists(m_gpss + QStringLiteral("мой банк.exp.rpt")));
         QCOMPARE(QDir(m_scratch)

@@ -1,5 +1,7 @@
 #include "scripteddialogs.h"
 
+#include <QTest>
+
 namespace {
 const char *kindName(ScriptedDialogs::Kind kind)
 {
@@ -26,6 +28,21 @@ ScriptedDialogs::ScriptedDialogs()
 ScriptedDialogs::~ScriptedDialogs()
 {
     Dialogs::setProvider(nullptr);
+    // A script left with answers nobody asked for is a test that checked less than it meant to.
+    if (!m_steps.isEmpty() && QTest::runningTest() && !QTest::currentTestFailed()) {
+        QStringList missing;
+        for (const Step &s : std::as_const(m_steps))
+            missing << QStringLiteral("expected %1 \"%2\" never came")
+                           .arg(QLatin1String(kindName(s.kind)), s.text);
+        QTest::qFail(qPrintable(missing.join(QLatin1String("; "))), __FILE__, __LINE__);
+    }
+}
+
+void ScriptedDialogs::fail(const QString &problem)
+{
+    m_failures << problem;
+    if (QTest::runningTest())
+        QTest::qFail(qPrintable(QStringLiteral("scripted dialogs: ") + problem), __FILE__, __LINE__);
 }
 
 ScriptedDialogs &ScriptedDialogs::message(const QString &text, QMessageBox::StandardButton answer)
@@ -76,13 +93,13 @@ QString ScriptedDialogs::problems() const
 bool ScriptedDialogs::take(Kind kind, Step &step, const QString &what)
 {
     if (m_steps.isEmpty()) {
-        m_failures << QStringLiteral("unexpected %1 \"%2\"").arg(QLatin1String(kindName(kind)), what);
+        fail(QStringLiteral("unexpected %1 \"%2\"").arg(QLatin1String(kindName(kind)), what));
         return false;
     }
     step = m_steps.takeFirst();
     if (step.kind != kind) {
-        m_failures << QStringLiteral("expected %1, got %2 \"%3\"")
-                          .arg(QLatin1String(kindName(step.kind)), QLatin1String(kindName(kind)), what);
+        fail(QStringLiteral("expected %1, got %2 \"%3\"")
+                 .arg(QLatin1String(kindName(step.kind)), QLatin1String(kindName(kind)), what));
         return false;
     }
     if (step.during)
@@ -97,7 +114,7 @@ QMessageBox::StandardButton ScriptedDialogs::message(QWidget *, const Dialogs::M
     if (!take(Kind::Message, step, message.text))
         return QMessageBox::Cancel;
     if (!step.text.isEmpty() && step.text != message.text) {
-        m_failures << QStringLiteral("expected message \"%1\", got \"%2\"").arg(step.text, message.text);
+        fail(QStringLiteral("expected message \"%1\", got \"%2\"").arg(step.text, message.text));
     }
     return step.button;
 }

@@ -8,8 +8,10 @@
 #include <functional>
 
 // A dialogs provider for tests: each expected dialog is queued with its answer. A dialog that comes
-// when none is expected, or of another kind, is recorded as a failure and answered with Cancel.
-// Installs itself for its lifetime.
+// when none is expected, or of another kind or text, fails the running test at once (so that a
+// QTRY_ wait in progress stops instead of running into its timeout), is recorded, and is answered
+// with Cancel. Expected dialogs that never came fail the test when the script goes, unless the test
+// has already failed. Installs itself for its lifetime.
 class ScriptedDialogs final : public Dialogs::Provider
 {
 public:
@@ -65,6 +67,7 @@ private:
         std::function<void()> during;
     };
     bool take(Kind kind, Step &step, const QString &what);
+    void fail(const QString &problem);
 
     QList<Step> m_steps;
     QList<Seen> m_seen;

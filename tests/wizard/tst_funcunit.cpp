@@ -841,7 +841,8 @@ private slots:
         HelpRecorder help;
         // F1 where the keyboard is: inside a combo box or spin edit that is their line edit.
         widget->setFocus();
-        QTRY_VERIFY(widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY2(widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(QStringLiteral("the focus is not in %1").arg(widget->objectName())));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         // The title bar's help button, then a click on the control.
         QHelpEvent whatsThis(QEvent::WhatsThis, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
