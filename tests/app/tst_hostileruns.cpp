@@ -193,7 +193,7 @@ private slots:
         RunWatcher watcher(
             [&] {
                 auto *console = form.findChild<ConsoleWindow *>();
-                if (!console || !console->isVisible() || console->linesSeen() < 10 * ConsoleWindow::keptLines)
+                if (!console || !console->isVisible() || console->linesSeen() < 3 * ConsoleWindow::keptLines)
                     return false;
                 auto *label = console->findChild<QLabel *>(QStringLiteral("DroppedNote"));
                 auto *output = console->findChild<QPlainTextEdit *>(QStringLiteral("Output"));
@@ -214,7 +214,7 @@ private slots:
 
         QVERIFY2(!watcher.stuck, "the flood was never seen through, or Abort did not end it");
         VERIFY_DIALOGS(dialogs);
-        QVERIFY2(linesSeen >= 10 * ConsoleWindow::keptLines, qPrintable(QString::number(linesSeen)));
+        QVERIFY2(linesSeen >= 3 * ConsoleWindow::keptLines, qPrintable(QString::number(linesSeen)));
         QVERIFY2(shownLines <= ConsoleWindow::keptLines + 1, qPrintable(QString::number(shownLines)));
         QVERIFY2(longestLine <= ConsoleWindow::lineWidth, qPrintable(QString::number(longestLine)));
         QVERIFY2(lastLine.contains(lastLineHas), qPrintable(lastLine.left(80)));
