@@ -2,22 +2,33 @@
 
 #include <QDialog>
 #include <QStringDecoder>
+#include <QTimer>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
 // What a started program prints, shown while it runs. Closing the window (close box, Esc or the abort
 // button) does not hide it: it asks for the program to be ended, and the window goes once it has.
+// A program may print without end: the window keeps only the last keptLines lines, each of at most
+// lineWidth characters (a longer one goes on in the next line), and says when it has dropped some.
+// Output is shown a few times a second, however fast it comes, so the window keeps answering.
 class ConsoleWindow : public QDialog
 {
     Q_OBJECT
 
 public:
+    static constexpr int keptLines = 5000;
+    static constexpr int lineWidth = 1000;
+
     explicit ConsoleWindow(const QString &programFileName, QWidget *parent = nullptr);
 
     // Raw output of the program; UTF-8, possibly cut in the middle of a character.
     void appendOutput(const QByteArray &bytes);
+    // The output kept, shown or about to be.
     QString text() const;
+    // Lines the program has printed so far, dropped ones included.
+    qint64 linesSeen() const { return m_linesSeen; }
 
     void reject() override;
 
@@ -25,7 +36,18 @@ signals:
     void abortRequested();
 
 private:
+    void showPending();
+
     QPlainTextEdit *m_output;
+    QLabel *m_dropped;
     QPushButton *m_abort;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QTimer m_showTimer;
+    // Output not yet in the view, at most keptLines lines; when it holds that many, the view's own
+    // lines are all older and go.
+    QString m_pending;
+    int m_pendingBreaks = 0;
+    bool m_replaceShown = false;
+    int m_column = 0; // characters in the last line so far
+    qint64 m_linesSeen = 0;
 };

@@ -117,6 +117,13 @@ QString read(const QString &path)
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file %1").arg(path));
+    if (file.size() > maxFileSize) {
+        constexpr qint64 mb = 1024 * 1024;
+        throw AppError(QStringLiteral("Файл %1 слишком велик (%2 МБ): открываются файлы не больше %3 МБ")
+                           .arg(path)
+                           .arg((file.size() + mb - 1) / mb)
+                           .arg(maxFileSize / mb));
+    }
     // Read in chunks straight into the text: no second copy of a large file in memory.
     Decoder decoder(file.size());
     QByteArray chunk(1 << 20, Qt::Uninitialized);
@@ -128,7 +135,21 @@ QString read(const QString &path)
             break;
         decoder.feed(QByteArrayView(chunk.constData(), n));
     }
-    return decoder.take();
+    QString text = decoder.take();
+    const QStringView view(text);
+    qsizetype lineStart = 0;
+    for (qsizetype line = 1;; ++line) {
+        const qsizetype end = view.indexOf(u'\n', lineStart);
+        if ((end < 0 ? view.size() : end) - lineStart > maxLineLength)
+            throw AppError(QStringLiteral("Файл %1 не открыт: в строке %2 больше %3 символов")
+                               .arg(path)
+                               .arg(line)
+                               .arg(maxLineLength));
+        if (end < 0)
+            break;
+        lineStart = end + 1;
+    }
+    return text;
 }
 
 void write(const QString &path, QStringView text)
@@ -137,8 +158,17 @@ void write(const QString &path, QStringView text)
     QSaveFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly))
         throw AppError(QStringLiteral("Cannot create file %1").arg(path));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(QStringLiteral("Cannot write file %1: %2").arg(path, file.errorString()));
+    // The write must be seen through before the commit: QSaveFile's commit reports success when
+    // only its last flush fails (a full disk), and puts a cut file in place of the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        throw AppError(
+            QStringLiteral("Не удаётся записать файл %1 (%2): файл остался прежним").arg(path, why));
+    }
+    if (!file.commit())
+        throw AppError(QStringLiteral("Не удаётся записать файл %1 (%2): файл остался прежним")
+                           .arg(path, file.errorString()));
 }
 
 } // namespace TextFile

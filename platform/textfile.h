@@ -14,12 +14,21 @@ QString fromBytes(QByteArrayView bytes);
 // first character that code page 1251 can't hold.
 QByteArray toBytes(QStringView text);
 
-// Reads a whole file; throws AppError "Cannot open file <path>" when it can't be read.
+// The largest file read: beyond it an editor window would take minutes and gigabytes to show it.
+constexpr qint64 maxFileSize = qint64(100) * 1024 * 1024;
+
+// The longest line read: the text control lays a line out whole, and a line of a million characters
+// (a file of zeros, say) would take it seconds for every key typed.
+constexpr qsizetype maxLineLength = 100000;
+
+// Reads a whole file; throws AppError "Cannot open file <path>" when it can't be read, and says so
+// when it is larger than maxFileSize (before reading any of it) or has a line longer than
+// maxLineLength.
 QString read(const QString &path);
 
 // Writes a whole file through a temporary file in the same folder renamed over the target, so the
 // target is either as it was or wholly new. Throws AppError and writes nothing when the text can't
-// be encoded or the file can't be written.
+// be encoded or the file can't be created; a write that fails (a full disk) leaves the old file as it was.
 void write(const QString &path, QStringView text);
 
 } // namespace TextFile

@@ -2,6 +2,7 @@
 #include "cp1251.h"
 #include "textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -109,6 +110,44 @@ private slots:
         TextFile::write(path, QStringLiteral("old"));
         QVERIFY_THROWS_EXCEPTION(AppError, TextFile::write(path, QStringLiteral("new \u4E2D")));
         QCOMPARE(TextFile::read(path), QStringLiteral("old"));
+    }
+
+    // Lines are counted in characters after the line breaks are read, whichever form they take.
+    void longestLineRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("refusedLine"); // 0: read
+        const qsizetype limit = TextFile::maxLineLength;
+        QTest::newRow("a line of the longest length") << QByteArray(limit, 'a') << 0;
+        QTest::newRow("one more, the only line") << QByteArray(limit + 1, 'a') << 1;
+        QTest::newRow("one more, the last line, no break after it")
+            << QByteArray("x\r\ny\n") + QByteArray(limit + 1, '\0') << 3;
+        QTest::newRow("the longest between CR LF breaks")
+            << QByteArray("x\r\n") + QByteArray(limit, 'b') + "\r\n" + QByteArray(limit, 'c') << 0;
+        QTest::newRow("one more between lone CRs")
+            << QByteArray("x\r") + QByteArray(limit, 'b') + "\r" + QByteArray(limit + 1, 'c') + "\r" << 3;
+    }
+
+    void longestLineRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, refusedLine);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.rpt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        try {
+            const QString text = TextFile::read(path);
+            QVERIFY2(refusedLine == 0, "a line too long was read");
+            QCOMPARE(text, TextFile::fromBytes(bytes));
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Файл %1 не открыт: в строке %2 больше %3 символов")
+                                      .arg(path)
+                                      .arg(refusedLine)
+                                      .arg(TextFile::maxLineLength));
+        }
     }
 
     void errorsNameThePath_data()
