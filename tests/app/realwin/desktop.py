@@ -53,7 +53,7 @@ class Desktop:
         self.shot_number = 0
         self.procs = []
         self.display = None
-        self.log = open(os.path.join(workdir, "desktop.log"), "w")
+        self.log = open(os.path.join(shots_dir, "desktop.log"), "w")
 
     # --- start and stop -------------------------------------------------------------------------
 
@@ -86,10 +86,15 @@ class Desktop:
         rc = os.path.join(self.workdir, "openbox-rc.xml")
         with open(rc, "w") as f:
             f.write(OPENBOX_RC)
-        self.procs.append(subprocess.Popen(["openbox", "--config-file", rc, "--sm-disable"], env=self.env,
-                                           stdout=self.log, stderr=self.log))
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"], check=False),
-                 "openbox on " + self.display)
+        openbox = subprocess.Popen(["openbox", "--config-file", rc, "--sm-disable"], env=self.env,
+                                   stdout=self.log, stderr=self.log)
+        self.procs.append(openbox)
+
+        def managing():
+            if openbox.poll() is not None:
+                raise Failure(f"openbox ended ({openbox.returncode}) on {self.display} (see desktop.log)")
+            return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"], check=False)
+        wait_for(managing, f"openbox managing {self.display} (see desktop.log)")
         self.add_cyrillic_keys()
 
     def stop(self):
