@@ -1,3 +1,4 @@
+#include "firstpaintprobe.h"
 #include "helpviewer.h"
 #include "mainunit.h"
 #include "qthelpbackend.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvar"));
+    installFirstPaintProbe();
     initZelvarResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelvar.png")));
     // The interface is Russian, so are the buttons and dialogs that Qt draws.

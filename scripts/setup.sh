@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools qt6-l10n-tools
   libqt6sql6-sqlite libqt6help6 libgl-dev qt6-translations-l10n qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   fonts-liberation2 python3-simpy3
+  xvfb openbox xdotool x11-utils x11-xserver-utils xclip imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,459 @@
+#!/usr/bin/python3
+"""The installed workbench in real windows, used as a person uses it.
+
+    realwin.py --build BUILD_DIR --artefacts DIR CASE
+
+Installs BUILD_DIR into a temporary prefix, starts a private X display (Xvfb) with openbox, runs the
+installed zelvar there with a private HOME and settings, and drives it with xdotool. What it checks it
+reads from the files the workbench writes, the clipboard it fills, its exit code and its window titles.
+Screenshots of the steps go to DIR/CASE/. ZELVAR_REALWIN=skip opts out (the test is then skipped);
+otherwise a missing display server is a failure.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, Failure, wait_for  # noqa: E402
+
+SKIPPED = 77
+
+MAIN_TITLE = "Zelvar"
+CONFIRM = "Confirm"
+SAVE_TITLE = "Сохранить файл GPSS..."
+WIZARD_TITLE = "Новая функция"
+HELP_HOME_TITLE = "Справка Zelvar — Справка Zelvar"
+
+# Keys of the Russian menus and message boxes: Alt with a menu's marked letter opens it, the marked
+# letter alone picks an item or a button.
+MENU_FILE = "alt+U0444"  # &Файл
+MENU_EDIT = "alt+U043F"  # &Правка
+MENU_OBJECTS = "alt+U043A"  # Объе&кты
+ITEM_EXIT = "U044B"  # В&ыход
+ITEM_SAVE_AS = "U043A"  # Сохранить &как...
+ITEM_FIND = "U043D"  # &Найти...
+ITEM_REPLACE = "U0437"  # &Заменить...
+ITEM_WIZARD = "U043C"  # &Мастер функций...
+BUTTON_NO = "U043D"  # &Нет
+BUTTON_REPLACE_ALL = "alt+U0432"  # Заменить &все
+FIELD_REPLACEMENT = "alt+U043C"  # Че&м:
+
+BANK = ("* Банк: одна касса, ёмкость 1\n"
+        "         GENERATE  10,5\n"
+        "         SEIZE     KASSA\n"
+        "         ADVANCE   8,3\n"
+        "         RELEASE   KASSA\n"
+        "         TERMINATE 1\n")
+
+
+def file_bytes(text):
+    """What the workbench writes for a text: code page 1251, lines ended by CR LF."""
+    return text.replace("\n", "\r\n").encode("cp1251")
+
+
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+class Session:
+    """One case: an installed workbench, a desktop, and private folders for both."""
+
+    def __init__(self, build, artefacts):
+        self.tmp = tempfile.mkdtemp(prefix="zelvar-realwin-")
+        os.chmod(self.tmp, 0o755)
+        self.prefix = os.path.join(self.tmp, "prefix")
+        self.home = os.path.join(self.tmp, "home")
+        self.work = os.path.join(self.tmp, "models")
+        for d in (self.home, self.work, os.path.join(self.tmp, "runtime")):
+            os.makedirs(d)
+        os.chmod(os.path.join(self.tmp, "runtime"), 0o700)
+        self.artefacts = artefacts
+        shutil.rmtree(artefacts, ignore_errors=True)
+        os.makedirs(artefacts)
+        installed = os.environ.get("ZELVAR_REALWIN_PREFIX")  # an install to use as it is
+        if installed:
+            self.prefix = installed
+        else:
+            done = subprocess.run(["cmake", "--install", build, "--prefix", self.prefix], capture_output=True)
+            if done.returncode != 0:
+                raise Failure("cmake --install failed: " + done.stderr.decode(errors="replace"))
+        self.zelvar = os.path.join(self.prefix, "bin", "zelvar")
+        self.gpss = os.path.join(self.prefix, "share", "zelvar", "gpss")
+        self.desk = Desktop(self.tmp, artefacts)
+        self.apps = []
+
+    def start(self, *args):
+        """Starts the installed zelvar with the given arguments; its output goes to the artefacts."""
+        env = dict(self.desk.env)
+        for name in list(env):
+            if name.startswith("QT_") or name.startswith("XDG_"):
+                del env[name]
+        env.update(QT_QPA_PLATFORM="xcb", HOME=self.home,
+                   XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
+                   XDG_CACHE_HOME=os.path.join(self.tmp, "cache"),
+                   XDG_DATA_HOME=os.path.join(self.tmp, "data"),
+                   XDG_RUNTIME_DIR=os.path.join(self.tmp, "runtime"),
+                   XDG_CONFIG_DIRS=os.path.join(self.prefix, "etc", "xdg"),
+                   NO_AT_BRIDGE="1")
+        log = open(os.path.join(self.artefacts, f"zelvar-{len(self.apps) + 1}.log"), "w")
+        app = subprocess.Popen([self.zelvar, *args], cwd=self.home, env=env, stdout=log, stderr=log)
+        self.apps.append(app)
+        return app
+
+    def close(self):
+        for app in self.apps:
+            if app.poll() is None:
+                app.kill()
+                app.wait()
+        self.desk.stop()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # --- steps shared by the cases --------------------------------------------------------------
+
+    def main_window(self):
+        wid = self.desk.wait_window(MAIN_TITLE, "the main window")
+        self.desk.focus(wid)
+        return wid
+
+    def answer_box(self, key, why):
+        """Waits for the question box and answers it with a key."""
+        box = self.desk.wait_window(CONFIRM, why)
+        self.desk.screenshot("question-" + why.replace(" ", "-"))
+        self.desk.focus(box)
+        self.desk.key(key)
+        self.desk.wait_window_gone(CONFIRM, "after answering " + why)
+
+    def save_as(self, path):
+        """Answers the Save dialog (Qt's own) by typing the path in its file name field."""
+        dialog = self.desk.wait_window(SAVE_TITLE, "the Save As dialog")
+        self.desk.focus(dialog)
+        self.desk.key("ctrl+a")
+        self.desk.type(path)
+        self.desk.screenshot("save-as")
+        self.desk.key("Return")
+        self.desk.wait_window_gone(SAVE_TITLE, "after Return in it")
+
+    def wait_file(self, path, expected, why):
+        def matches():
+            return read_bytes(path) == expected
+        try:
+            wait_for(matches, f"{path} with {why}")
+        except Failure as failure:
+            raise Failure(f"{failure}\n  expected {expected!r}\n  found    {read_bytes(path)!r}") from None
+
+    def editor_text(self):
+        """The text of the active document window, through Select All and Copy (which leaves it all
+    selected)."""
+        self.main_window()
+        self.desk.key("ctrl+a", "ctrl+c")
+        return self.desk.clipboard()
+
+    def expect_editor_text(self, expected, why):
+        """Copies the active window's text until it is the expected one: the keys may still be on
+        their way."""
+        seen = []
+
+        def same():
+            seen[:] = [self.editor_text()]
+            return seen[0] == expected
+        try:
+            wait_for(same, f"the text {why} in the document window")
+        except Failure as failure:
+            raise Failure(f"{failure}\n  expected {expected!r}\n  found    {seen[0]!r}") from None
+
+    def exit_by_menu(self):
+        self.main_window()
+        self.desk.key(MENU_FILE)
+        self.desk.key(ITEM_EXIT)
+
+    def wait_exit(self, app, code, why):
+        wait_for(lambda: app.poll() is not None, f"the end of zelvar ({why})")
+        if app.returncode != code:
+            raise Failure(f"zelvar ended with {app.returncode}, expected {code} ({why})")
+
+
+# --- the cases ----------------------------------------------------------------------------------
+
+def case_save_as_and_reopen(s):
+    """No argument: type a model with Cyrillic in it, Save As through the dialog, reopen the file in a
+    new run and save it under another name: the same bytes."""
+    app = s.start()
+    s.main_window()
+    s.desk.type(BANK)
+    s.expect_editor_text(BANK, "as typed")
+    s.desk.screenshot("typed")
+    s.desk.key("ctrl+s")  # an untitled document: Save asks for the name
+    first = os.path.join(s.work, "bank.gps")
+    s.save_as(first)
+    s.wait_file(first, file_bytes(BANK), "the typed model in code page 1251 with CR LF")
+    s.exit_by_menu()  # saved: no question
+    s.wait_exit(app, 0, "Exit after saving")
+
+    again = s.start(first)
+    s.expect_editor_text(BANK, "read back from the file")
+    s.desk.screenshot("reopened")
+    s.desk.key(MENU_FILE)
+    s.desk.key(ITEM_SAVE_AS)
+    second = os.path.join(s.work, "bank-again.gps")
+    s.save_as(second)
+    s.wait_file(second, read_bytes(first), "the bytes of the first file")
+    s.exit_by_menu()
+    s.wait_exit(again, 0, "Exit after saving")
+
+
+def run_model(s, model_text, name, watch_console):
+    """Ctrl+F9 on a model file given on the command line, Yes to the report question: gives the
+    report file's text and the running workbench."""
+    model = os.path.join(s.work, name + ".gps")
+    with open(model, "wb") as f:
+        f.write(file_bytes(model_text))
+    app = s.start(model)
+    main = s.main_window()
+    s.expect_editor_text(model_text, "of the model")
+    s.desk.key("ctrl+F9")
+    if watch_console:
+        # The simulator's console, while the main window has stepped aside. Looked at twice around
+        # the main window, so that a console seen both times was on screen in between.
+        def console_beside_hidden_main():
+            if s.desk.find_window(CONFIRM):
+                raise Failure("the question came, but the console of gpsspc.exe with the main window "
+                              "hidden was never seen")
+            console = s.desk.find_window("gpsspc.exe")
+            return (console and not s.desk.is_mapped(main) and s.desk.find_window("gpsspc.exe") == console)
+        wait_for(console_beside_hidden_main, "the console of gpsspc.exe with the main window hidden")
+        s.desk.screenshot("console")
+    s.answer_box("Return", "create the report")  # Yes
+    report = os.path.join(s.gpss, name + ".rpt")
+    wait_for(lambda: read_bytes(report), f"the report {report}")
+    s.desk.wait_window(MAIN_TITLE, "the main window back after the run")
+    text = read_bytes(report).decode("cp1251").replace("\r\n", "\n")
+    # The report window is the active one, the model's window beside it.
+    s.expect_editor_text(text, "of the report")
+    s.desk.screenshot("report-beside-model")
+    s.desk.key("ctrl+Tab")
+    s.expect_editor_text(model_text, "of the model, in the other window")
+    return app, text
+
+
+def case_run_with_report(s):
+    """Ctrl+F9 with the bundled programs: the console, the question, the report beside the model."""
+    model = BANK + "         START     5000000\n"  # long enough for the console to be seen
+    app, report = run_model(s, model, "bank", watch_console=True)
+    for line in (r"TERMINATE\s+5000000\s", r"KASSA\s+5000000\s"):
+        if not re.search(line, report):
+            raise Failure(f"the report has no line like {line!r}:\n{report}")
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit after the run")
+
+
+def case_run_model_with_error(s):
+    """Ctrl+F9 on a model with an error: the question all the same, and a report that names the line."""
+    model = "         GENERATE  10,5\n         SEIZ      KASSA\n         TERMINATE 1\n         START     10\n"
+    app, report = run_model(s, model, "broken", watch_console=False)
+    if "Строка 2" not in report or "SEIZ" not in report:
+        raise Failure(f"the report does not name the faulty line 2:\n{report}")
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit after the run")
+
+
+def case_function_wizard(s):
+    """Objects > Function wizard: an EXP function of RN1 over five points, inserted at the caret."""
+    app = s.start()
+    s.main_window()
+    s.desk.type("* функции\n")
+    s.desk.key(MENU_OBJECTS)
+    s.desk.key(ITEM_WIZARD)
+    wizard = s.desk.wait_window(WIZARD_TITLE, "the function wizard")
+    s.desk.focus(wizard)
+    # Name "name1" stays; argument RN (which fixes the interval to 0..1), argument name 1, type C,
+    # kind EXP, five points; then A = 1 and B = 1 on the formula page.
+    s.desk.key("Tab")
+    s.desk.type("RN")
+    s.desk.key("Tab")
+    s.desk.type("1")
+    s.desk.key("Tab")
+    s.desk.type("C")
+    s.desk.key("Tab")
+    s.desk.type("E")
+    s.desk.key("Tab", "ctrl+a")
+    s.desk.type("5")
+    s.desk.screenshot("wizard-parameters")
+    s.desk.key("Return")
+    s.desk.screenshot("wizard-formula")
+    s.desk.key("Return")
+    s.desk.wait_window_gone(WIZARD_TITLE, "after OK on the formula page")
+    expected = ("* функции\n"
+                "name1 FUNCTION RN1,C5\n"
+                "0,1/0.25,1.284/0.5,1.648/0.75,2.117\n"
+                "1,2.718\n")
+    s.expect_editor_text(expected, "with the EXP statement")
+    s.desk.screenshot("statement")
+    s.exit_by_menu()
+    s.answer_box(BUTTON_NO, "save changes")
+    s.wait_exit(app, 0, "Exit without saving")
+
+
+def case_find_replace_all_undo(s):
+    """Find selects the first match; Replace All replaces the rest with Cyrillic text; Undo takes the
+    whole Replace All back."""
+    model = os.path.join(s.work, "bank.gps")
+    with open(model, "wb") as f:
+        f.write(file_bytes(BANK))
+    app = s.start(model)
+    s.main_window()
+    s.expect_editor_text(BANK, "of the model")
+    s.desk.key("ctrl+Home")
+
+    s.desk.key(MENU_EDIT)
+    s.desk.key(ITEM_FIND)
+    find = s.desk.wait_window("Найти", "the Find dialog")
+    s.desk.focus(find)
+    s.desk.key("ctrl+a")
+    s.desk.type("kassa")  # case is ignored unless asked for
+    s.desk.key("Return")  # Find Next: the match is selected and the main window active
+    s.desk.screenshot("found")
+    wait_for(lambda: s.desk.run(["xdotool", "getactivewindow"], check=False).strip()
+             == s.desk.find_window(MAIN_TITLE), "the main window active after Find Next")
+    s.desk.type("Z")  # typed over the selected match
+    typed = BANK.replace("KASSA", "Z", 1)
+    s.expect_editor_text(typed, "with the first match typed over")
+
+    s.desk.key("ctrl+Home")  # Replace All runs from the caret on
+    s.desk.key(MENU_EDIT)
+    s.desk.key(ITEM_REPLACE)
+    replace = s.desk.wait_window("Заменить", "the Replace dialog")
+    s.desk.focus(replace)
+    s.desk.key("ctrl+a")
+    s.desk.type("KASSA")
+    s.desk.key(FIELD_REPLACEMENT)
+    s.desk.type("ОКНО")
+    s.desk.screenshot("replace")
+    s.desk.key(BUTTON_REPLACE_ALL)
+    s.answer_box(BUTTON_NO, "search from the start")  # the end of the text was reached
+    replaced = typed.replace("KASSA", "ОКНО")
+    s.expect_editor_text(replaced, "after Replace All")
+    s.desk.screenshot("replaced")
+    # Saved as it stands: the Cyrillic replacement in code page 1251.
+    s.desk.key(MENU_FILE)
+    s.desk.key(ITEM_SAVE_AS)
+    saved = os.path.join(s.work, "bank-replaced.gps")
+    s.save_as(saved)
+    s.wait_file(saved, file_bytes(replaced), "the replaced text")
+    s.desk.key("ctrl+z")
+    s.expect_editor_text(typed, "after Undo of Replace All")
+    s.exit_by_menu()
+    s.answer_box(BUTTON_NO, "save changes")  # the Undo changed the saved text
+    s.wait_exit(app, 0, "Exit without saving")
+
+
+def case_keyword_help(s):
+    """F1 on GENERATE opens its topic in the help window; F1 on a word that is no keyword opens the
+    help's contents."""
+    model = os.path.join(s.work, "help.gps")
+    with open(model, "wb") as f:
+        f.write(file_bytes("GENERATE 10,5\nКасса\n"))
+    app = s.start(model)
+    s.main_window()
+    s.expect_editor_text("GENERATE 10,5\nКасса\n", "of the model")
+    s.desk.key("ctrl+Home", "F1")
+    s.desk.wait_window("GENERATE — создание транзактов — Справка Zelvar", "the help topic of GENERATE")
+    s.desk.screenshot("help-generate")
+    s.main_window()
+    s.desk.key("Down", "F1")  # a Cyrillic word: no keyword
+    s.desk.wait_window(HELP_HOME_TITLE, "the help contents for an unknown word")
+    s.desk.screenshot("help-contents")
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit with the help window open")
+
+
+def case_close_unsaved(s):
+    """Exit with unsaved changes, once for each answer to the question."""
+    text = "* не сохранено\n         GENERATE  1\n"
+    for answer in ("yes", "no", "cancel"):
+        app = s.start()
+        s.main_window()
+        s.desk.type(text)
+        s.expect_editor_text(text, "as typed")
+        s.exit_by_menu()
+        if answer == "yes":
+            s.answer_box("Return", "save changes, yes")
+            path = os.path.join(s.work, "kept.gps")
+            s.save_as(path)  # untitled: Yes asks for the name
+            s.wait_file(path, file_bytes(text), "the unsaved text")
+            s.wait_exit(app, 0, "Yes to the question")
+        elif answer == "no":
+            before = sorted(os.listdir(s.work)) + sorted(os.listdir(s.home))
+            s.answer_box(BUTTON_NO, "save changes, no")
+            s.wait_exit(app, 0, "No to the question")
+            after = sorted(os.listdir(s.work)) + sorted(os.listdir(s.home))
+            if after != before:
+                raise Failure(f"No wrote files: {sorted(set(after) - set(before))}")
+        else:
+            s.answer_box("Escape", "save changes, cancel")
+            s.expect_editor_text(text, "kept after Cancel")
+            if app.poll() is not None:
+                raise Failure(f"zelvar ended ({app.returncode}) although the question was cancelled")
+            s.exit_by_menu()
+            s.answer_box(BUTTON_NO, "save changes, no after cancel")
+            s.wait_exit(app, 0, "No after Cancel")
+
+
+def case_missing_file(s):
+    """A command-line file that does not exist: the error box, then exit code 1."""
+    missing = os.path.join(s.work, "absent.gps")
+    app = s.start(missing)
+    box = s.desk.wait_window("Application Error", "the error box for the missing file")
+    s.desk.screenshot("error-box")
+    if app.poll() is not None:
+        raise Failure(f"zelvar ended ({app.returncode}) before the error box was answered")
+    s.desk.focus(box)
+    s.desk.key("Return")
+    s.wait_exit(app, 1, "after the error box")
+
+
+CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--artefacts", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    if os.environ.get("ZELVAR_REALWIN") == "skip":
+        print("skipped: ZELVAR_REALWIN=skip")
+        return SKIPPED
+    session = None
+    try:
+        session = Session(os.path.abspath(args.build), os.path.join(os.path.abspath(args.artefacts), args.case))
+        session.desk.start()
+        CASES[args.case](session)
+        session.desk.screenshot("end")
+        print(f"passed; screenshots in {session.artefacts}")
+        return 0
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        if session and session.desk.display:
+            print("visible windows:", session.desk.visible_windows())
+            print("screenshot:", session.desk.screenshot("failure"))
+        return 1
+    except Exception:
+        traceback.print_exc()
+        return 1
+    finally:
+        if session:
+            session.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
