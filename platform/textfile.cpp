@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
@@ -117,18 +119,27 @@ QString read(const QString &path)
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file %1").arg(path));
+    QString text;
+    if (!read(file, 1 << 20, text))
+        throw AppError(QStringLiteral("Cannot open file %1").arg(path));
+    return text;
+}
+
+bool read(QIODevice &device, qsizetype chunkSize, QString &text)
+{
     // Read in chunks straight into the text: no second copy of a large file in memory.
-    Decoder decoder(file.size());
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    Decoder decoder(std::max<qint64>(device.size() - device.pos(), 0));
+    QByteArray chunk(std::max<qsizetype>(chunkSize, 1), Qt::Uninitialized);
     for (;;) {
-        const qint64 n = file.read(chunk.data(), chunk.size());
+        const qint64 n = device.read(chunk.data(), chunk.size());
         if (n < 0)
-            throw AppError(QStringLiteral("Cannot open file %1").arg(path));
+            return false;
         if (n == 0)
             break;
         decoder.feed(QByteArrayView(chunk.constData(), n));
     }
-    return decoder.take();
+    text = decoder.take();
+    return true;
 }
 
 void write(const QString &path, QStringView text)
