@@ -45,7 +45,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$work"
   seeds="$top/fuzz/corpus/$t"
   dict=()
-  [ -f "$top/fuzz/$t.dict" ] && dict=(-dict="$top/fuzz/$t.dict")
+  case "$t" in
+    fuzz_gpss_model) dict=(-dict="$top/fuzz/gpss_model.dict") ;;
+    fuzz_resultsfile | fuzz_gpss_results) dict=(-dict="$top/fuzz/results.dict") ;;
+  esac
   echo "== $t: ${seconds} s"
   if "$build/$t" "$work" "$seeds" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/findings/$t-" >"$build/$t.log" 2>&1; then
