@@ -32,7 +32,15 @@ public:
         return value;
     }
 
-    long long integer(int i) const { return static_cast<long long>(number(i)); }
+    long long integer(int i) const
+    {
+        // A count beyond long long (or no number at all) can't be converted: the file is damaged.
+        constexpr double kLimit = 9223372036854775808.0; // 2^63
+        const double value = number(i);
+        if (!(value >= -kLimit && value < kLimit))
+            fail();
+        return static_cast<long long>(value);
+    }
 
     [[noreturn]] void fail() const
     {

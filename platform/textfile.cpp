@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
@@ -124,18 +126,9 @@ QString read(const QString &path)
                            .arg((file.size() + mb - 1) / mb)
                            .arg(maxFileSize / mb));
     }
-    // Read in chunks straight into the text: no second copy of a large file in memory.
-    Decoder decoder(file.size());
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = file.read(chunk.data(), chunk.size());
-        if (n < 0)
-            throw AppError(QStringLiteral("Cannot open file %1").arg(path));
-        if (n == 0)
-            break;
-        decoder.feed(QByteArrayView(chunk.constData(), n));
-    }
-    QString text = decoder.take();
+    QString text;
+    if (!read(file, 1 << 20, text))
+        throw AppError(QStringLiteral("Cannot open file %1").arg(path));
     const QStringView view(text);
     qsizetype lineStart = 0;
     for (qsizetype line = 1;; ++line) {
@@ -150,6 +143,23 @@ QString read(const QString &path)
         lineStart = end + 1;
     }
     return text;
+}
+
+bool read(QIODevice &device, qsizetype chunkSize, QString &text)
+{
+    // Read in chunks straight into the text: no second copy of a large file in memory.
+    Decoder decoder(std::max<qint64>(device.size() - device.pos(), 0));
+    QByteArray chunk(std::max<qsizetype>(chunkSize, 1), Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = device.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        decoder.feed(QByteArrayView(chunk.constData(), n));
+    }
+    text = decoder.take();
+    return true;
 }
 
 void write(const QString &path, QStringView text)

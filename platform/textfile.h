@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+class QIODevice;
+
 // Documents on disk: plain text in code page 1251 with CR LF line breaks. In memory a document is a
 // QString whose lines are separated by '\n'.
 namespace TextFile {
@@ -25,6 +27,10 @@ constexpr qsizetype maxLineLength = 100000;
 // when it is larger than maxFileSize (before reading any of it) or has a line longer than
 // maxLineLength.
 QString read(const QString &path);
+
+// Reads the rest of an open device as read(path) does, chunkSize bytes at a time; a CR LF split
+// between two chunks is still one break. False when the device fails to read.
+bool read(QIODevice &device, qsizetype chunkSize, QString &text);
 
 // Writes a whole file through a temporary file in the same folder renamed over the target, so the
 // target is either as it was or wholly new. Throws AppError and writes nothing when the text can't

@@ -109,6 +109,12 @@ private slots:
         QTest::newRow("bad number") << QStringLiteral(
                                            "ZELVAR-GPSS-RESULTS\t1\nREPORT\t1\nFACILITY\tX\t3\tabc\t1\n")
                                     << QStringLiteral("строка 3");
+        QTest::newRow("count beyond the integers")
+            << QStringLiteral("ZELVAR-GPSS-RESULTS\t1\nREPORT\t1\nFACILITY\tX\t1e300\t0.5\t1\n")
+            << QStringLiteral("строка 3");
+        QTest::newRow("count not a number")
+            << QStringLiteral("ZELVAR-GPSS-RESULTS\t1\nREPORT\t1\nQUEUE\tQ\t1\t0\tnan\t0\t0\t0\n")
+            << QStringLiteral("строка 3");
         QTest::newRow("missing field") << QStringLiteral("ZELVAR-GPSS-RESULTS\t1\nREPORT\t1\nTABLE\tT\t1\n")
                                        << QStringLiteral("строка 3");
         QTest::newRow("range of another table")

@@ -2,6 +2,7 @@
 #include "cp1251.h"
 #include "textfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -52,6 +53,10 @@ private slots:
         QTest::newRow("lf cr is two") << QByteArray("a\n\rb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
         QTest::newRow("cr cr lf") << QByteArray("a\r\r\nb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
         QTest::newRow("trailing cr") << QByteArray("a\r") << "a\n" << QByteArray("a\r\n");
+        QTest::newRow("breaks in a row") << QByteArray("\r\n\r\r\n\n\r") << "\n\n\n\n\n"
+                                         << QByteArray("\r\n\r\n\r\n\r\n\r\n");
+        QTest::newRow("cyrillic around crlf")
+            << QByteArray("\xC0\r\n\xFF") << QStringLiteral("А\nя") << QByteArray("\xC0\r\n\xFF");
         QTest::newRow("empty") << QByteArray() << "" << QByteArray();
     }
 
@@ -62,6 +67,14 @@ private slots:
         QFETCH(QByteArray, saved);
         QCOMPARE(TextFile::fromBytes(bytes), text);
         QCOMPARE(TextFile::toBytes(text), saved);
+        // Read in chunks of every small size, a break split between two chunks is still one break.
+        for (qsizetype chunk = 1; chunk <= bytes.size() + 1; ++chunk) {
+            QBuffer device(&bytes);
+            QVERIFY(device.open(QIODevice::ReadOnly));
+            QString read;
+            QVERIFY(TextFile::read(device, chunk, read));
+            QVERIFY2(read == text, qPrintable(QStringLiteral("chunk size %1").arg(chunk)));
+        }
     }
 
     void unencodableCharacterIsNamedByLineAndColumn_data()

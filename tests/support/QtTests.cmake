@@ -3,6 +3,8 @@ function(zelvar_qt_tests)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_helpers.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  math(EXPR function_timeout "60000 * ${ZELVAR_TEST_TIME_SCALE}")
+  math(EXPR test_timeout "300 * ${ZELVAR_TEST_TIME_SCALE}")
   foreach(test_source ${tests})
     get_filename_component(name ${test_source} NAME_WE)
     set(target ${folder}_${name})
@@ -10,7 +12,7 @@ function(zelvar_qt_tests)
     target_link_libraries(${target} PRIVATE ${ARGN} zelvar_test_support Qt6::Test)
     add_test(NAME ${folder}/${name} COMMAND ${target})
     set_tests_properties(${folder}/${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=60000;ZELVAR_GPSS_BIN=${CMAKE_BINARY_DIR}/gpss-bin"
-      TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout};ZELVAR_GPSS_BIN=${CMAKE_BINARY_DIR}/gpss-bin"
+      TIMEOUT ${test_timeout})
   endforeach()
 endfunction()

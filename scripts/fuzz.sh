@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# scripts/fuzz.sh [SECONDS] [TARGET...]: builds the libFuzzer targets of fuzz/ with clang into
+# build-fuzz/ and runs each for SECONDS (default 60), starting from its seed corpus in
+# fuzz/corpus/TARGET/. Fails when a target finds a crash, a sanitizer finding or a broken invariant;
+# the input that did it is kept in build-fuzz/findings/ (re-run it: build-fuzz/TARGET FILE).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build-fuzz"
+seconds=${1:-60}
+shift || true
+
+# clang and its libFuzzer runtime, besides what the workbench needs (Qt Core).
+"$top/scripts/setup.sh" --deps-only
+missing=()
+for p in clang libclang-rt-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$top"
+fi
+cmake -S "$top/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
+cmake --build "$build"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(fuzz_numbertext fuzz_textfile fuzz_resultsfile fuzz_gpss_model fuzz_gpss_results)
+fi
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p "$build/findings"
+failed=()
+for t in "${targets[@]}"; do
+  # New inputs go to a working corpus in the build folder; the repository's seeds are only read.
+  work="$build/corpus/$t"
+  mkdir -p "$work"
+  seeds="$top/fuzz/corpus/$t"
+  dict=()
+  case "$t" in
+    fuzz_gpss_model) dict=(-dict="$top/fuzz/gpss_model.dict") ;;
+    fuzz_resultsfile | fuzz_gpss_results) dict=(-dict="$top/fuzz/results.dict") ;;
+  esac
+  echo "== $t: ${seconds} s"
+  if "$build/$t" "$work" "$seeds" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/findings/$t-" >"$build/$t.log" 2>&1; then
+    grep -E '^stat::number_of_executed_units|^Done ' "$build/$t.log" || true
+  else
+    echo "!! $t found a fault:"
+    grep -vE '^#[0-9]+' "$build/$t.log" | tail -40
+    failed+=("$t")
+  fi
+done
+echo "fuzzers: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Fuzzing found faults in: ${failed[*]} (inputs in $build/findings/)"
+  exit 1
+fi
