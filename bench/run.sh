@@ -13,7 +13,12 @@ if [ -z "$name" ] || [ ! -x "$here/$name/run.sh" ]; then
 fi
 "$top/scripts/setup.sh" --deps-only
 build="$top/build-bench"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$top"
+fi
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 # A benchmark may list the build targets it needs in bench/NAME/targets (the rest is not built).
 if [ -f "$here/$name/targets" ]; then
   # shellcheck disable=SC2046
