@@ -269,6 +269,16 @@ std::int64_t Engine::attribute(Family family, std::int32_t index, Xact *x)
         return model_.facilities.items[i].interrupted.empty() ? 0 : 1;
     case Family::FV:
         return model_.facilities.items[i].available ? 1 : 0;
+    case Family::MB: {
+        if (!x)
+            return 0;
+        bool found = false;
+        pool_.forEachAlive([&](const Xact &y) {
+            found =
+                found || (&y != x && y.current == static_cast<std::int32_t>(i) && y.assembly == x->assembly);
+        });
+        return found ? 1 : 0;
+    }
     }
     return 0;
 }

@@ -55,7 +55,8 @@ enum class Family : std::uint8_t
     MX, // matrix element: the operand's index is a MatrixElementRef
     BV, // boolean variable
     FI, // facility: 1 when preempted
-    FV  // facility: 1 when available
+    FV, // facility: 1 when available
+    MB  // block: 1 when another member of the transaction's assembly set is in it
 };
 
 enum class EntityClass : std::uint8_t

@@ -89,6 +89,18 @@ public:
         --alive_;
     }
 
+    // Calls f for every transaction alive (a cold path: MB looks through them all).
+    template <typename F> void forEachAlive(F f) const
+    {
+        for (const auto &chunk : chunks_) {
+            for (int i = 0; i < kChunk; ++i) {
+                const Xact &x = chunk[static_cast<std::size_t>(i)];
+                if (x.place != XactPlace::Free)
+                    f(x);
+            }
+        }
+    }
+
     // Every transaction back to the free list (CLEAR).
     void releaseAll()
     {

@@ -87,6 +87,12 @@ void deterministicModels()
          " TERMINATE 1\nWRONG SAVEVALUE BAD,1\n TERMINATE 1\nKID ADVANCE 7\nB MATCH A\n TERMINATE\n"
          " START 1\n",
          {"BLOCK|6|A|MATCH|1|0|0", "BLOCK|8|WRONG|SAVEVALUE|0|0|0", "SAVEVALUE|T|0|7", "SAVEVALUE|BAD|0|0"}},
+        {"MB: another member of the set is in the block, wherever it waits; other sets do not count",
+         " GENERATE ,,,1\n SPLIT 1,HOLD\n ADVANCE 1\n SAVEVALUE IN,MB$HOLD\n ADVANCE 20\n SAVEVALUE "
+         "OUT,MB$HOLD\n"
+         " TERMINATE 1\nHOLD ADVANCE 10\n TERMINATE\n GENERATE ,,2,1\n SAVEVALUE OTHER,MB$HOLD\n TERMINATE\n"
+         " START 1\n",
+         {"SAVEVALUE|IN|0|1", "SAVEVALUE|OUT|0|0", "SAVEVALUE|OTHER|0|0"}},
         {"GATE M does not see members of other sets",
          " GENERATE ,,,1\n SPLIT 1,B\n ADVANCE 10\nA MATCH B\n TERMINATE 1\nB MATCH A\n TERMINATE\n"
          " GENERATE ,,5,1\n GATE M B,OTHER\n SAVEVALUE WRONG,1\nOTHER SAVEVALUE OTHER,1\n TERMINATE\n START "
