@@ -3,6 +3,7 @@
 #include "engine.hpp"
 #include "model_compiler.hpp"
 #include "results_writer.hpp"
+#include "session.hpp"
 #include "source_text.hpp"
 #include "statement_parser.hpp"
 
@@ -31,34 +32,7 @@ void run(gpss::Model &model, gpss::ResultsWriter &writer)
         std::chrono::milliseconds(0));
     engine.setStopFlag(&stop);
     try {
-        for (const gpss::Command &c : model.commands) {
-            using Kind = gpss::Command::Kind;
-            switch (c.kind) {
-            case Kind::Start:
-                engine.start(c.count);
-                if (!c.noReport)
-                    writer.addReport(engine);
-                break;
-            case Kind::Reset:
-                engine.reset();
-                break;
-            case Kind::Clear:
-                engine.clear();
-                break;
-            case Kind::SetCapacity:
-                engine.setStorageCapacity(c.index, c.value);
-                break;
-            case Kind::SetInitial:
-                engine.setInitial(c.index, c.value);
-                break;
-            case Kind::SetLogicInitial:
-                engine.setLogicInitial(c.index, c.value != 0);
-                break;
-            case Kind::SetSeeds:
-                engine.setSeeds(c.seeds);
-                break;
-            }
-        }
+        gpss::executeCommands(model, engine, writer);
     } catch (const gpss::Interrupted &) {
         writer.addReport(engine);
     } catch (const gpss::RunError &e) {

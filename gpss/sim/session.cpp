@@ -17,7 +17,9 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void execute(const Model &model, Engine &engine, ResultsWriter &writer)
+} // namespace
+
+void executeCommands(const Model &model, Engine &engine, ResultsWriter &writer)
 {
     for (const Command &c : model.commands) {
         switch (c.kind) {
@@ -55,8 +57,6 @@ void execute(const Model &model, Engine &engine, ResultsWriter &writer)
     }
 }
 
-} // namespace
-
 SessionResult runModel(std::string_view bytes, const std::string &modelName, const Engine::Progress &progress,
                        const volatile std::sig_atomic_t *stop)
 {
@@ -78,7 +78,7 @@ SessionResult runModel(std::string_view bytes, const std::string &modelName, con
     engine.setStopFlag(stop);
     engine.setPrinter([&](const Engine::PrintRequest &request) { writer.addPrint(engine, request); });
     try {
-        execute(compiled.model, engine, writer);
+        executeCommands(compiled.model, engine, writer);
     } catch (const Interrupted &) {
         writer.addReport(engine);
         result.errors.push_back(

@@ -7,6 +7,8 @@
 
 namespace gpss {
 
+class ResultsWriter;
+
 enum ExitCode : int
 {
     kExitOk = 0,
@@ -30,6 +32,10 @@ struct SessionResult
 SessionResult runModel(std::string_view bytes, const std::string &modelName,
                        const Engine::Progress &progress = {},
                        const volatile std::sig_atomic_t *stop = nullptr);
+
+// Carries out the model's control statements in order (START, RESET, CLEAR, INITIAL...), a report
+// into writer for each START that asks for one. Run errors and a stop come out as exceptions.
+void executeCommands(const Model &model, Engine &engine, ResultsWriter &writer);
 
 // The results of a model file that could not be read.
 SessionResult unreadableModel(const std::string &modelName, const std::string &reason);
