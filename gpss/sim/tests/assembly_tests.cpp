@@ -1,5 +1,6 @@
 // Assembly sets (SPLIT, ASSEMBLE, GATHER, MATCH, GATE M/NM), TRANSFER SIM and PRINT: small models run
 // in-process, their report.gps records checked exactly.
+#include "check_support.hpp"
 #include "session.hpp"
 
 #include <algorithm>
@@ -8,31 +9,9 @@
 #include <string>
 #include <vector>
 
+using namespace gpss_test;
+
 namespace {
-
-int failures = 0;
-
-void fail(const std::string &test, const std::string &what)
-{
-    ++failures;
-    std::printf("FAIL %s: %s\n", test.c_str(), what.c_str());
-}
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
-// Records written with '|' for TAB, to keep the tables readable.
-std::string record(std::string text)
-{
-    std::replace(text.begin(), text.end(), '|', '\t');
-    return text;
-}
 
 std::ptrdiff_t indexOf(const std::vector<std::string> &all, const std::string &wanted)
 {

@@ -1,4 +1,5 @@
 // Engine tests: small models run in-process; the report.gps records they produce are checked.
+#include "check_support.hpp"
 #include "cp1251_table.hpp"
 #include "model_compiler.hpp"
 #include "ordered_chain.hpp"
@@ -11,24 +12,9 @@
 #include <string>
 #include <vector>
 
+using namespace gpss_test;
+
 namespace {
-
-int failures = 0;
-
-void fail(const std::string &test, const std::string &what)
-{
-    ++failures;
-    std::printf("FAIL %s: %s\n", test.c_str(), what.c_str());
-}
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 std::vector<std::string> fields(const std::string &line)
 {
@@ -41,16 +27,6 @@ std::vector<std::string> fields(const std::string &line)
             return out;
         start = tab + 1;
     }
-}
-
-// Records written with '|' for TAB, to keep the tables readable.
-std::string record(std::string text)
-{
-    for (char &c : text) {
-        if (c == '|')
-            c = '\t';
-    }
-    return text;
 }
 
 bool contains(const std::vector<std::string> &all, const std::string &wanted)

@@ -1,6 +1,7 @@
 // Facilities taken away and given back (PREEMPT, RETURN, FUNAVAIL, FAVAIL) and storages made
 // unavailable (SUNAVAIL, SAVAIL): small models run in-process, with who holds what when pinned by the
 // clock times the transactions write into savevalues.
+#include "check_support.hpp"
 #include "session.hpp"
 
 #include <cstdio>
@@ -8,34 +9,9 @@
 #include <string>
 #include <vector>
 
+using namespace gpss_test;
+
 namespace {
-
-int failures = 0;
-
-void fail(const std::string &test, const std::string &what)
-{
-    ++failures;
-    std::printf("FAIL %s: %s\n", test.c_str(), what.c_str());
-}
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
-// Records written with '|' for TAB.
-std::string record(std::string text)
-{
-    for (char &c : text) {
-        if (c == '|')
-            c = '\t';
-    }
-    return text;
-}
 
 struct ModelCase
 {
