@@ -3,18 +3,10 @@
 #include "results_writer.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 namespace gpss {
 namespace {
-
-std::string real(double v)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", v);
-    return buffer;
-}
 
 std::string integer(std::int64_t v)
 {
@@ -78,53 +70,31 @@ void ResultsWriter::addPrint(const Engine &engine, const Engine::PrintRequest &r
     // Each entity's records count against the budget; the group is closed either way.
     auto room = [&]() { return printRecords_++ < kMaxPrintRecords; };
     switch (request.what) {
-    case PrintClass::Clock: {
+    case PrintClass::Clock:
         room();
-        std::int64_t storages = 0;
-        for (const Storage &st : m.storages.items)
-            storages += st.line != 0 ? 1 : 0;
-        record({"CLOCK", integer(s.start), integer(s.clock),
-                integer(static_cast<std::int64_t>(m.blocks.size()) - 1),
-                integer(static_cast<std::int64_t>(m.facilities.items.size())), integer(storages),
-                integer(kMaxTransactions - engine.liveTransactions())});
+        recordClock(engine);
         break;
-    }
     case PrintClass::Blocks: {
         const auto blockCount = static_cast<std::int64_t>(m.blocks.size()) - 1;
         const std::int64_t low = std::max<std::int64_t>(request.low, 1);
-        const std::int64_t high = std::min(request.high, blockCount);
-        std::vector<std::int64_t> waiting(static_cast<std::size_t>(blockCount) + 1, 0);
-        if (low <= high) {
-            for (const Xact *x : engine.currentChain()) {
-                if (x->blocked || x->place == XactPlace::FacilityDelay ||
-                    x->place == XactPlace::StorageDelay || x->place == XactPlace::FacilityPending)
-                    ++waiting[static_cast<std::size_t>(x->nextBlock)];
-            }
-        }
-        for (std::int64_t loc = low; loc <= high && room(); ++loc) {
-            const Block &b = m.blocks[static_cast<std::size_t>(loc - 1)];
-            record({"BLOCK", integer(loc), b.label, blockTypeName(b.type), integer(b.entries),
-                    integer(b.current), integer(waiting[static_cast<std::size_t>(loc - 1)])});
-        }
+        const std::int64_t high =
+            std::min({request.high, blockCount, low + (kMaxPrintRecords - printRecords_) - 1});
+        printRecords_ += std::max<std::int64_t>(high - low + 1, 0);
+        recordBlocks(engine, low, high);
         break;
     }
     case PrintClass::Facilities:
         for (const Facility *f : inRange(m.facilities, request.low, request.high)) {
             if (!room())
                 break;
-            record({"FACILITY", f->name, integer(f->entries), real(facilityUtilization(*f, s)),
-                    real(facilityAverageTime(*f, s)), f->available ? "1" : "0",
-                    f->owner != 0 ? integer(f->owner) : std::string(), integer(f->pendingCount),
-                    integer(static_cast<std::int64_t>(f->interrupted.size())), "0", integer(f->delayCount)});
+            recordFacility(*f, s);
         }
         break;
     case PrintClass::Queues:
         for (const Queue *q : inRange(m.queues, request.low, request.high)) {
             if (!room())
                 break;
-            record({"QUEUE", q->name, integer(q->max), integer(q->contents), integer(q->entries),
-                    integer(q->zeroEntries), real(queueAverageContents(*q, s)), real(queueAverageTime(*q, s)),
-                    real(queueAverageNonzeroTime(*q, s)), "0"});
+            recordQueue(*q, s);
         }
         break;
     case PrintClass::Storages:
@@ -133,31 +103,14 @@ void ResultsWriter::addPrint(const Engine &engine, const Engine::PrintRequest &r
                 continue;
             if (!room())
                 break;
-            record({"STORAGE", st->name, integer(st->capacity), integer(st->capacity - st->used),
-                    integer(st->min), integer(st->max), integer(st->entries), st->available ? "1" : "0",
-                    real(storageAverageContents(*st, s)), real(storageUtilization(*st, s)), "0",
-                    integer(st->delayCount)});
+            recordStorage(*st, s);
         }
         break;
     case PrintClass::Tables:
         for (const Table *t : inRange(m.tables, request.low, request.high)) {
             if (!room())
                 break;
-            record({"TABLE", t->name, real(tableMean(*t)), real(tableStandardDeviation(*t)), "0",
-                    integer(t->entries)});
-            std::int64_t cumulative = 0;
-            for (std::int32_t r = 0; r < t->ranges; ++r) {
-                const std::int64_t frequency = t->frequency[static_cast<std::size_t>(r)];
-                cumulative += frequency;
-                const std::string low = r == 0 ? std::string() : integer(t->upper + (r - 1) * t->width);
-                const std::string high =
-                    r == t->ranges - 1 ? std::string() : integer(t->upper + r * t->width);
-                const double percent =
-                    t->entries > 0 ? 100.0 * static_cast<double>(cumulative) / static_cast<double>(t->entries)
-                                   : 0.0;
-                ++printRecords_;
-                record({"RANGE", t->name, low, high, integer(frequency), real(percent)});
-            }
+            printRecords_ += recordTable(*t);
         }
         break;
     case PrintClass::Savevalues:
@@ -178,8 +131,7 @@ void ResultsWriter::addPrint(const Engine &engine, const Engine::PrintRequest &r
         for (const UserChain *u : inRange(m.userChains, request.low, request.high)) {
             if (!room())
                 break;
-            record({"USERCHAIN", u->name, integer(u->contents), "0", real(userChainAverageContents(*u, s)),
-                    integer(u->entries), integer(u->max), real(userChainAverageTime(*u, s))});
+            recordUserChain(*u, s);
         }
         break;
     }

@@ -27,6 +27,14 @@ public:
 
 private:
     void record(std::initializer_list<std::string> fields);
+    // The records a report and a PRINT group have in common.
+    void recordClock(const Engine &engine);
+    void recordBlocks(const Engine &engine, std::int64_t low, std::int64_t high);
+    void recordFacility(const Facility &f, const Span &s);
+    void recordQueue(const Queue &q, const Span &s);
+    void recordStorage(const Storage &st, const Span &s);
+    std::int32_t recordTable(const Table &t); // TABLE and its RANGE records; returns the RANGE count
+    void recordUserChain(const UserChain &u, const Span &s);
 
     std::string text_;
     int reports_ = 0;
