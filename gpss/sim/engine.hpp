@@ -201,13 +201,16 @@ private:
     void clearMatrices();
     // Facilities taken away and given back: PREEMPT, RETURN, availability (blocks_facilities.cpp).
     bool doPreempt(const Block &b, std::int32_t index, Xact *x); // false when the transaction waits
-    void giveUpClaim(Facility &f, Xact *x, const char *block);   // RELEASE/RETURN by a non-owner
-    void passFacilityOn(Facility &f);                            // after the owner has left
+    bool preemptRefused(const Facility &f, const Block &b, const Xact *x) const;
+    void giveUpClaim(Facility &f, Xact *x, const char *block); // RELEASE/RETURN by a non-owner
+    void passFacilityOn(Facility &f);                          // after the owner has left
     void handOver(Facility &f);
+    void wakeOutrankingPreemptor(Facility &f, const Xact *owner);
     void interruptOwner(Facility &f, Xact *owner, const Block &b, Xact *x);
     void fecRemove(Xact *x);
     void takeOffChains(Xact *x);
     void forgetPreemptions(Xact *x);
+    [[noreturn]] void refuseToDestroyOwner(const Xact *x, const char *block) const;
     void doFacilityAvailability(const Block &b, Xact *x);
     void doStorageAvailability(const Block &b, Xact *x);
     Xact *liveOwner(const Facility &f) const;

@@ -189,15 +189,6 @@ void deterministicModels()
     }
 }
 
-struct ErrorCase
-{
-    const char *name;
-    const char *model;
-    int exitCode;
-    int line;
-    const char *message; // part of the message
-};
-
 void errors()
 {
     const std::vector<ErrorCase> cases = {
@@ -285,23 +276,7 @@ void errors()
         {"endless loop at one time", " GENERATE ,,,1\nL ASSIGN 1+,1\n TRANSFER ,L\n START 1\n", 2, 2,
          "бесконечный цикл"},
     };
-    for (const ErrorCase &c : cases) {
-        const gpss::SessionResult r = gpss::runModel(c.model, "e.gps");
-        if (r.exitCode != c.exitCode)
-            fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
-        bool found = false;
-        for (const std::string &line : lines(r.results)) {
-            const std::vector<std::string> f = fields(line);
-            if (f.size() == 3 && f[0] == "ERROR" && f[1] == std::to_string(c.line) &&
-                f[2].find(c.message) != std::string::npos)
-                found = true;
-        }
-        if (!found)
-            fail(c.name, std::string("no ERROR at line ") + std::to_string(c.line) + " with '" + c.message +
-                             "' in\n" + r.results);
-        if (lines(r.results).back().rfind("END\t", 0) != 0)
-            fail(c.name, "results not closed by END");
-    }
+    checkErrorCases(cases);
 }
 
 // A refused name is reported once, not again as a statement without a name; the summary counts every
