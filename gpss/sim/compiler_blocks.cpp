@@ -418,6 +418,11 @@ void Compiler::compileCount(const Statement &st, Block &b)
         return;
     if (select && !op(5).empty() && !target(op(5), line, b.targetF, b.targetF))
         return;
+    if (b.selectExtreme != 0 && !op(3).empty()) {
+        error(line, "SELECT " + st.condition + ": операнд D не задаётся (ищется наименьший или наибольший " +
+                        "атрибут E, сравнивать не с чем)");
+        return;
+    }
     if (!b.countsRelation && b.selectExtreme == 0)
         return;
     if (b.selectExtreme == 0 &&

@@ -54,6 +54,7 @@ bool Compiler::attributeOperand(const SnaWord &sna, const std::string &word, int
                                 std::string *message)
 {
     auto fail = [&](std::string text) {
+        out = Operand{}; // nothing half-resolved for the loop check to follow
         if (message)
             *message = std::move(text);
         else

@@ -8,6 +8,7 @@
 // TRANSFER BOTH/ALL stays on the CEC and is retried at every scan. After a transaction moves,
 // the scan starts over from the head of the CEC when someone was woken or is waiting on the CEC,
 // which gives the same order as rescanning everything.
+#include "evaluation_depth.hpp"
 #include "model.hpp"
 #include "ordered_chain.hpp"
 #include "random_stream.hpp"
@@ -258,7 +259,7 @@ private:
     std::uint64_t fecSeq_ = 0;
     bool primed_ = false;
     std::vector<std::int64_t> evalStack_;
-    int variableDepth_ = 0;
+    int evaluationDepth_ = 0; // levels of functions, variables and matrix elements being computed
 
     std::uint64_t events_ = 0;
     std::uint64_t nextCheck_ = 4096;

@@ -214,7 +214,7 @@ void errors()
         {"division by zero", "V VARIABLE 5/(P1-P1)\n GENERATE 1\n ASSIGN 1,V$V\n TERMINATE 1\n START 1\n", 2,
          3, "деление на ноль"},
         {"release by another transaction", " GENERATE 1\n RELEASE 1\n TERMINATE 1\n START 1\n", 2, 2,
-         "RELEASE: прибор '1' свободен"},
+         "RELEASE: транзакция 1 не владеет прибором '1': прибор свободен"},
         {"clock overflow", " GENERATE 2000000000,,,1\n ADVANCE 2000000000\n TERMINATE 1\n START 1\n", 2, 2,
          "время модели превысило предел"},
         {"transaction limit", " GENERATE 1\n ADVANCE 2000000\n TERMINATE 1\n START 1\n", 2, 1,
