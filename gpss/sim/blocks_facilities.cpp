@@ -5,9 +5,9 @@
 // leaves, the next owner is, in this order: the first PREEMPT in interrupt mode that waits on its
 // pending chain, then the owner preempted last, then (woken to try again) the first of its delay
 // chain. Whenever it changes hands, a PREEMPT in priority mode waiting on the delay chain with a
-// priority above the new owner's is woken at once, and takes the facility from it. A preempted transaction is
-// kept off the FEC while it is on any interrupt chain: in an ADVANCE it is held with its remaining time,
-// which starts to run again when it has all its facilities back.
+// priority above the new owner's is woken at once, and takes the facility from it. A preempted
+// transaction is kept off the FEC while it is on any interrupt chain: in an ADVANCE it is held with its
+// remaining time, which starts to run again when it has all its facilities back.
 #include "engine.hpp"
 #include "engine_hot.hpp"
 
