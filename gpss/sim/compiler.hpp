@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <optional>
 
@@ -251,6 +252,7 @@ private:
 
     // A value operand kept inside a block (stable address), so names can be fixed up later.
     bool blockValue(const std::string &text, int line, Operand &out);
+    bool blockValues(int line, std::initializer_list<std::pair<std::string, Operand *>> operands);
 
     bool entityOperand(const std::string &text, int line, EntityClass cls, EntityRef &ref);
 

@@ -218,6 +218,15 @@ bool Compiler::blockValue(const std::string &text, int line, Operand &out)
     return true;
 }
 
+// Several value operands of one block: each is compiled, so that every fault among them is reported.
+bool Compiler::blockValues(int line, std::initializer_list<std::pair<std::string, Operand *>> operands)
+{
+    bool all = true;
+    for (const auto &[text, out] : operands)
+        all = blockValue(text, line, *out) && all;
+    return all;
+}
+
 bool Compiler::entityOperand(const std::string &text, int line, EntityClass cls, EntityRef &ref)
 {
     if (text.empty()) {

@@ -126,6 +126,10 @@ void errors()
          3},
         {"undefined matrix in an expression after another", undefinedInExpression, 1, 1,
          "матрица 'NOMAT' не определена", 3},
+        {"undefined functions in GENERATE", " GENERATE FN$NOPE,FN$NADA\n TERMINATE 1\n START 1\n", 1, 1,
+         "функция 'NADA' не определена", 2},
+        {"undefined variables in TEST", " GENERATE 1\n TEST E V$NOPE,V$NADA\n TERMINATE 1\n START 1\n", 1, 2,
+         "переменная 'NADA' не определена", 2},
         // A name refused at its definition is not reported again at each use.
         {"a definition named like an attribute", refusedName, 1, 1,
          "читается как стандартный числовой атрибут", 1},
