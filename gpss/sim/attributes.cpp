@@ -65,6 +65,7 @@ std::int64_t &Engine::parameter(Xact *x, std::int64_t number)
 
 double Engine::generalFunctionValue(const Function &f, Xact *x)
 {
+    const EvaluationLevel level(evaluationDepth_, "функция", f.name); // its argument may be another
     const double arg = f.randomArgument ? streams_[static_cast<std::size_t>(f.argument.index)].nextFraction()
                                         : static_cast<double>(value(f.argument, x));
     const std::size_t n = f.x.size();
@@ -99,15 +100,9 @@ double Engine::generalFunctionValue(const Function &f, Xact *x)
 std::int64_t Engine::variableValue(std::int32_t index, Xact *x)
 {
     const Variable &v = model_.variables.items[static_cast<std::size_t>(index)];
-    if (++variableDepth_ > 50) {
-        variableDepth_ = 0;
-        throw RunError(0, "переменная '" + v.name + "' вычисляется через саму себя");
-    }
-    if (v.real) {
-        const std::int64_t result = realVariableValue(v, x);
-        --variableDepth_;
-        return result;
-    }
+    const EvaluationLevel level(evaluationDepth_, "переменная", v.name);
+    if (v.real)
+        return realVariableValue(v, x);
     const std::size_t base = evalStack_.size();
     for (const ExprNode &node : v.code) {
         if (node.op == ExprNode::Op::Push) {
@@ -137,7 +132,6 @@ std::int64_t Engine::variableValue(std::int32_t index, Xact *x)
         case ExprNode::Op::Mod:
             if (rhs == 0) {
                 evalStack_.resize(base);
-                variableDepth_ = 0;
                 throw RunError(0, "деление на ноль в переменной '" + v.name + "'");
             }
             if (lhs == std::numeric_limits<std::int64_t>::min() && rhs == -1)
@@ -150,13 +144,11 @@ std::int64_t Engine::variableValue(std::int32_t index, Xact *x)
         }
         if (overflow) {
             evalStack_.resize(base);
-            variableDepth_ = 0;
             throw RunError(0, "переполнение при вычислении переменной '" + v.name + "'");
         }
     }
     const std::int64_t result = evalStack_.back();
     evalStack_.resize(base);
-    --variableDepth_;
     return result;
 }
 

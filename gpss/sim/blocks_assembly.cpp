@@ -80,8 +80,10 @@ void Engine::releaseFromAssembly(Xact *w, std::int32_t next)
 bool Engine::doAssemble(const Block &b, std::int32_t bi, Xact *x)
 {
     const std::int64_t count = assemblyCount(b, x, "ASSEMBLE");
-    transit(x, bi);
     const auto found = assemblyWaits_.find({bi, x->assembly});
+    if (found != assemblyWaits_.end() && x->owned != 0) [[unlikely]]
+        refuseToDestroyOwner(x, "ASSEMBLE");
+    transit(x, bi);
     if (found == assemblyWaits_.end()) {
         if (count == 1) {
             x->nextBlock = bi + 1;

@@ -4,8 +4,10 @@
 // A facility keeps the owners it was taken from on its interrupt chain, the latest last. When its owner
 // leaves, the next owner is, in this order: the first PREEMPT in interrupt mode that waits on its
 // pending chain, then the owner preempted last, then (woken to try again) the first of its delay
-// chain. A preempted transaction is kept off the FEC while it is on any interrupt chain: in an ADVANCE
-// it is held with its remaining time, which starts to run again when it has all its facilities back.
+// chain. Whenever it changes hands, a PREEMPT in priority mode waiting on the delay chain with a
+// priority above the new owner's is woken at once, and takes the facility from it. A preempted
+// transaction is kept off the FEC while it is on any interrupt chain: in an ADVANCE it is held with its
+// remaining time, which starts to run again when it has all its facilities back.
 #include "engine.hpp"
 #include "engine_hot.hpp"
 
@@ -29,10 +31,20 @@ template <typename Entity> void delayChainRemove(Entity &e, Xact *x)
 Xact *Engine::liveOwner(const Facility &f) const
 {
     Xact *o = f.ownerXact;
-    // A transaction that left the model while owning the facility no longer holds it.
+    // Owners may not leave the model (see refuseToDestroyOwner); the check stays as a guard.
     if (f.owner == 0 || !o || o->number != f.owner || o->place == XactPlace::Free)
         return nullptr;
     return o;
+}
+
+bool Engine::preemptRefused(const Facility &f, const Block &b, const Xact *x) const
+{
+    const Xact *owner = liveOwner(f);
+    if (!f.available)
+        return true;
+    if (!owner)
+        return false;
+    return b.mode == 1 ? owner->priority >= x->priority : !f.interrupted.empty();
 }
 
 bool Engine::doPreempt(const Block &b, std::int32_t bi, Xact *x)
@@ -45,9 +57,7 @@ bool Engine::doPreempt(const Block &b, std::int32_t bi, Xact *x)
                               f.name + "'");
     }
     const bool priorityMode = b.mode == 1;
-    const bool refused =
-        !f.available || (owner && (priorityMode ? owner->priority >= x->priority : !f.interrupted.empty()));
-    if (refused) {
+    if (preemptRefused(f, b, x)) {
         cecRemove(x);
         x->delayed = true; // for TRANSFER SIM
         x->chain = fi;
@@ -65,13 +75,18 @@ bool Engine::doPreempt(const Block &b, std::int32_t bi, Xact *x)
     transit(x, bi);
     if (f.owner == 0)
         f.seizedAt = clock_;
-    if (owner)
+    if (owner) {
+        --owner->owned;
         interruptOwner(f, owner, b, x);
+    }
     f.owner = x->number;
     f.ownerXact = x;
+    ++x->owned;
     ++f.entries;
     updateClosed(f);
     x->nextBlock = bi + 1;
+    if (!priorityMode && f.delay.head)
+        wakeOutrankingPreemptor(f, x);
     return true;
 }
 
@@ -188,10 +203,10 @@ void Engine::giveUpClaim(Facility &f, Xact *x, const char *block)
 {
     const auto it = std::find(f.interrupted.begin(), f.interrupted.end(), x);
     if (it == f.interrupted.end()) {
-        throw RunError(
-            0, std::string(block) + ": прибор '" + f.name + "' " +
-                   (f.owner == 0 ? std::string("свободен") : "занят транзакцией " + std::to_string(f.owner)) +
-                   ", а не транзакцией " + std::to_string(x->number));
+        throw RunError(0, std::string(block) + ": транзакция " + std::to_string(x->number) +
+                              " не владеет прибором '" + f.name + "': " +
+                              (f.owner == 0 ? std::string("прибор свободен")
+                                            : "им владеет транзакция " + std::to_string(f.owner)));
     }
     // Preempted from it, the transaction gives up its claim: it will not get the facility back.
     f.interrupted.erase(it);
@@ -218,11 +233,13 @@ void Engine::handOver(Facility &f)
         p->chain = -1;
         f.owner = p->number;
         f.ownerXact = p;
+        ++p->owned;
         ++f.entries;
         f.seizedAt = clock_;
         p->seq = ++cecSeq_;
         cecInsert(p);
         restart_ = true;
+        wakeOutrankingPreemptor(f, p);
         return;
     }
     if (!f.interrupted.empty()) {
@@ -231,10 +248,12 @@ void Engine::handOver(Facility &f)
         --o->preemptions;
         f.owner = o->number;
         f.ownerXact = o;
+        ++o->owned;
         f.seizedAt = clock_;
         if (o->preemptions == 0 && o->place == XactPlace::Preempted)
             toFuture(o, clock_ + o->time);
         restart_ = true;
+        wakeOutrankingPreemptor(f, o);
         return;
     }
     if (Xact *w = f.delay.head) {
@@ -243,6 +262,40 @@ void Engine::handOver(Facility &f)
         cecInsert(w);
         restart_ = true;
     }
+}
+
+// A priority-mode PREEMPT waiting on the delay chain outranks the facility's new owner: it is woken to
+// try again, so it takes the facility now instead of after the owner is done with it.
+void Engine::wakeOutrankingPreemptor(Facility &f, const Xact *owner)
+{
+    for (Xact *w = f.delay.head; w; w = w->next) {
+        const Block &wanted = blocks_[w->nextBlock];
+        if (wanted.type != BlockType::Preempt || wanted.mode != 1)
+            continue;
+        // The chain is in priority order: the first preemptor found is the strongest.
+        if (w->priority > owner->priority) {
+            delayChainRemove(f, w);
+            cecInsert(w);
+            restart_ = true;
+        }
+        return;
+    }
+}
+
+// A transaction that owns a facility may not leave the model: the facility would stay owned by
+// nobody, and those waiting for it would wait for ever.
+void Engine::refuseToDestroyOwner(const Xact *x, const char *block) const
+{
+    std::string name;
+    for (const Facility &f : model_.facilities.items) {
+        if (f.owner != 0 && f.ownerXact == x) {
+            name = f.name;
+            break;
+        }
+    }
+    throw RunError(0, std::string(block) + ": транзакция " + std::to_string(x->number) +
+                          " уходит из модели, владея прибором '" + name +
+                          "'; прибор нужно сначала освободить (RELEASE или RETURN)");
 }
 
 // A transaction leaves the model while preempted: no facility may hand it back.
@@ -277,6 +330,7 @@ void Engine::doFacilityAvailability(const Block &b, Xact *x)
             return;
         f.busyTime += clock_ - f.seizedAt;
         f.owner = 0;
+        --owner->owned;
         interruptOwner(f, owner, b, x);
         updateClosed(f);
     };

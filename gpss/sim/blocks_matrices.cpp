@@ -35,6 +35,8 @@ void Engine::doMsavevalue(const Block &b, Xact *x)
 std::int64_t Engine::matrixElement(std::int32_t element, Xact *x)
 {
     const MatrixElementRef &ref = model_.matrixElements[static_cast<std::size_t>(element)];
+    const EvaluationLevel level(evaluationDepth_, "матрица",
+                                model_.matrices.items[static_cast<std::size_t>(ref.matrix)].name);
     const std::int64_t row = value(ref.row, x);
     const std::int64_t column = value(ref.column, x);
     return matrixCell(model_.matrices.items[static_cast<std::size_t>(ref.matrix)], row, column);
@@ -107,10 +109,7 @@ std::int64_t Engine::realVariableValue(const Variable &v, Xact *x)
 std::int64_t Engine::booleanVariableValue(std::int32_t index, Xact *x)
 {
     const Variable &v = model_.booleanVariables.items[static_cast<std::size_t>(index)];
-    if (++variableDepth_ > 50) {
-        variableDepth_ = 0;
-        throw RunError(0, "булева переменная '" + v.name + "' вычисляется через саму себя");
-    }
+    const EvaluationLevel level(evaluationDepth_, "булева переменная", v.name);
     std::vector<std::int64_t> stack;
     stack.reserve(8);
     for (const ExprNode &node : v.code) {
@@ -161,7 +160,6 @@ std::int64_t Engine::booleanVariableValue(std::int32_t index, Xact *x)
             break;
         }
     }
-    --variableDepth_;
     return stack.back() != 0 ? 1 : 0;
 }
 

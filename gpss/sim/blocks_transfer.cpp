@@ -76,11 +76,19 @@ bool Engine::canEnter(Xact *x, std::int32_t bi)
 {
     const Block &b = blocks_[bi];
     switch (b.type) {
-    case BlockType::Seize:
-        return model_.facilities.items[static_cast<std::size_t>(facilityOf(b, x))].owner == 0;
+    case BlockType::Seize: {
+        // The same test as SEIZE makes: an unavailable or preempted facility refuses too.
+        const Facility &f = model_.facilities.items[static_cast<std::size_t>(facilityOf(b, x))];
+        return f.owner == 0 && !f.closed;
+    }
+    case BlockType::Preempt: {
+        const Facility &f = model_.facilities.items[static_cast<std::size_t>(facilityOf(b, x))];
+        // A PREEMPT by the owner itself is let through to its run error.
+        return liveOwner(f) == x || !preemptRefused(f, b, x);
+    }
     case BlockType::Enter: {
         const Storage &s = model_.storages.items[static_cast<std::size_t>(storageOf(b, x))];
-        return s.capacity - s.used >= (b.b.present() ? value(b.b, x) : 1);
+        return s.available && s.capacity - s.used >= (b.b.present() ? value(b.b, x) : 1);
     }
     case BlockType::Test:
         return b.targetC >= 0 || relationHolds(static_cast<Relation>(b.mode), value(b.a, x), value(b.b, x));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <optional>
 
@@ -128,11 +129,10 @@ private:
                                std::to_string(labelLines_[st.label]));
             return;
         }
-        if (parseSnaWord(st.label)) {
+        // Refused, but still defined: its uses then find it, and the one error is this one.
+        if (parseSnaWord(st.label))
             error(st.line,
                   "имя '" + st.label + "' читается как стандартный числовой атрибут; выберите другое имя");
-            return;
-        }
         const std::int64_t number = numberOfName(st.label);
         const std::int32_t existing = registry.find(number);
         if (existing >= 0) {
@@ -205,6 +205,7 @@ private:
     static void buildGrid(Function &f);
 
     void compileVariable(const Statement &st, Variable &v);
+    bool reportedWord(bool resolved, int line, Operand &operand, std::string &message);
 
     static constexpr std::int32_t kPendingName = -2;
 
@@ -213,10 +214,11 @@ private:
     void compileInitial(const Statement &st, bool asCommand);
 
     // Matrices, QTABLE, BVARIABLE, FUNCTION E and M (compiler_matrices.cpp).
-    static bool isMatrixElementText(const std::string &text);
+    static bool isMatrixElementText(std::string_view text);
     bool matrixOf(const SnaWord &sna, const std::string &word, int line, std::int32_t &index,
                   std::string *message);
-    bool matrixElementOperand(const std::string &text, int line, Operand &out, std::string *message);
+    bool matrixElementOperand(std::string_view text, int line, Operand &out, std::string *message);
+    bool nestedElementOperand(std::string_view text, int line, Operand &out, std::string *message);
     void compileMatrix(const Statement &st, Matrix &m);
     void compileMatrixInitial(const Statement &st, const std::string &item, bool asCommand);
     void compileMsavevalue(const Statement &st, Block &b);
@@ -250,6 +252,7 @@ private:
 
     // A value operand kept inside a block (stable address), so names can be fixed up later.
     bool blockValue(const std::string &text, int line, Operand &out);
+    bool blockValues(int line, std::initializer_list<std::pair<std::string, Operand *>> operands);
 
     bool entityOperand(const std::string &text, int line, EntityClass cls, EntityRef &ref);
 

@@ -76,8 +76,7 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
     const std::int32_t next = index + 1;
     switch (b.type) {
     case BlockType::Generate:
-        if (blockValue(op(0), line, b.a) && blockValue(op(1), line, b.b) && blockValue(op(2), line, b.c) &&
-            blockValue(op(3), line, b.d) && blockValue(op(4), line, b.e)) {
+        if (blockValues(line, {{op(0), &b.a}, {op(1), &b.b}, {op(2), &b.c}, {op(3), &b.d}, {op(4), &b.e}})) {
             b.fnModifier = b.b.kind == Operand::Kind::Attribute && b.b.family == Family::FN;
             const bool noInterval = !b.a.present() || (b.a.isConstant() && b.a.value == 0 && op(0) == "0");
             if (noInterval && !b.d.present())
@@ -89,7 +88,7 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
         blockValue(op(0), line, b.a);
         break;
     case BlockType::Advance:
-        if (blockValue(op(0), line, b.a) && blockValue(op(1), line, b.b))
+        if (blockValues(line, {{op(0), &b.a}, {op(1), &b.b}}))
             b.fnModifier = b.b.kind == Operand::Kind::Attribute && b.b.family == Family::FN;
         break;
     case BlockType::Assign: {
@@ -139,8 +138,8 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
         }
         b.mode = static_cast<std::uint8_t>(*relation);
         if (requireOperand(op(0), line, "не указан операнд A") &&
-            requireOperand(op(1), line, "не указан операнд B") && blockValue(op(0), line, b.a) &&
-            blockValue(op(1), line, b.b) && !op(2).empty())
+            requireOperand(op(1), line, "не указан операнд B") &&
+            blockValues(line, {{op(0), &b.a}, {op(1), &b.b}}) && !op(2).empty())
             target(op(2), line, b.targetC, next);
         break;
     }
@@ -418,6 +417,11 @@ void Compiler::compileCount(const Statement &st, Block &b)
         return;
     if (select && !op(5).empty() && !target(op(5), line, b.targetF, b.targetF))
         return;
+    if (b.selectExtreme != 0 && !op(3).empty()) {
+        error(line, "SELECT " + st.condition + ": операнд D не задаётся (ищется наименьший или наибольший " +
+                        "атрибут E, сравнивать не с чем)");
+        return;
+    }
     if (!b.countsRelation && b.selectExtreme == 0)
         return;
     if (b.selectExtreme == 0 &&

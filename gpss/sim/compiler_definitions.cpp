@@ -349,9 +349,11 @@ void Compiler::compileVariable(const Statement &st, Variable &v)
     std::vector<std::string> pendingNames;
     const WordResolver resolve = [&](const std::string &word, Operand &operand, std::string &message) {
         if (isMatrixElementText(word))
-            return matrixElementOperand(word, st.line, operand, &message);
+            return reportedWord(matrixElementOperand(word, st.line, operand, &message), st.line, operand,
+                                message);
         if (const std::optional<SnaWord> sna = parseSnaWord(word))
-            return attributeOperand(*sna, word, st.line, operand, &message);
+            return reportedWord(attributeOperand(*sna, word, st.line, operand, &message), st.line, operand,
+                                message);
         if (!isValidName(word)) {
             message = "неверное имя '" + quoteable(word) + "' в выражении";
             return false;
@@ -376,6 +378,18 @@ void Compiler::compileVariable(const Statement &st, Variable &v)
             fixups_.push_back({&node.operand, pendingNames[next++], st.line});
         }
     }
+}
+
+// A word of an expression that names something undefined (or is wrong otherwise) is reported here,
+// and the expression read on as if it were 0: every such word of the statement is reported.
+bool Compiler::reportedWord(bool resolved, int line, Operand &operand, std::string &message)
+{
+    if (resolved)
+        return true;
+    error(line, std::move(message));
+    message.clear();
+    operand = Operand{Operand::Kind::Constant, {}, 0, 0};
+    return true;
 }
 
 void Compiler::compileTable(const Statement &st, Table &t)

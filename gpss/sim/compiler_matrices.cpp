@@ -6,14 +6,16 @@ namespace gpss {
 namespace compiler_detail {
 namespace {
 
-// "MX$NAME(row,col)" split into the matrix word and the two index texts; false when malformed.
-bool splitElement(const std::string &text, std::string &matrix, std::string &row, std::string &column)
+// "MX$NAME(row,col)" split into the matrix word and the two index texts, views into `text` (nested
+// elements are not copied at each level); false when malformed.
+bool splitElement(std::string_view text, std::string_view &matrix, std::string_view &row,
+                  std::string_view &column)
 {
     const std::size_t open = text.find('(');
-    if (open == std::string::npos || text.back() != ')')
+    if (open == std::string_view::npos || text.back() != ')')
         return false;
     matrix = text.substr(0, open);
-    const std::string inside = text.substr(open + 1, text.size() - open - 2);
+    const std::string_view inside = text.substr(open + 1, text.size() - open - 2);
     int depth = 0;
     for (std::size_t i = 0; i < inside.size(); ++i) {
         if (inside[i] == '(')
@@ -23,10 +25,23 @@ bool splitElement(const std::string &text, std::string &matrix, std::string &row
         else if (inside[i] == ',' && depth == 0) {
             row = inside.substr(0, i);
             column = inside.substr(i + 1);
-            return !row.empty() && !column.empty() && column.find(',') == std::string::npos;
+            return !row.empty() && !column.empty() && column.find(',') == std::string_view::npos;
         }
     }
     return false;
+}
+
+// How deeply the parentheses of a text nest: for a matrix element, how deeply its indexes do.
+int nestingDepth(std::string_view text)
+{
+    int depth = 0, deepest = 0;
+    for (const char c : text) {
+        if (c == '(')
+            deepest = std::max(deepest, ++depth);
+        else if (c == ')')
+            --depth;
+    }
+    return deepest;
 }
 
 // Logical attributes only boolean variables know: the attribute they read and whether it is negated.
@@ -41,9 +56,9 @@ constexpr LogicalWord kLogicalWords[] = {{"FNU", "F", true},  {"FU", "F", false}
 
 } // namespace
 
-bool Compiler::isMatrixElementText(const std::string &text)
+bool Compiler::isMatrixElementText(std::string_view text)
 {
-    return text.size() > 2 && text.compare(0, 2, "MX") == 0 && text.find('(') != std::string::npos;
+    return text.size() > 2 && text.compare(0, 2, "MX") == 0 && text.find('(') != std::string_view::npos;
 }
 
 // The matrix an "MX$NAME" or "MXn" word names; it must be defined.
@@ -70,7 +85,22 @@ bool Compiler::matrixOf(const SnaWord &sna, const std::string &word, int line, s
     return false;
 }
 
-bool Compiler::matrixElementOperand(const std::string &text, int line, Operand &out, std::string *message)
+bool Compiler::matrixElementOperand(std::string_view text, int line, Operand &out, std::string *message)
+{
+    // Each level is compiled by a call of its own: the depth is bounded before the first.
+    if (nestingDepth(text) > kMaxMatrixIndexNesting) {
+        std::string why = "индексы элементов матрицы вложены глубже " +
+                          std::to_string(kMaxMatrixIndexNesting) + " уровней: '" + quoteable(text) + "'";
+        if (message)
+            *message = std::move(why);
+        else
+            error(line, std::move(why));
+        return false;
+    }
+    return nestedElementOperand(text, line, out, message);
+}
+
+bool Compiler::nestedElementOperand(std::string_view text, int line, Operand &out, std::string *message)
 {
     auto fail = [&](std::string why) {
         if (message)
@@ -79,9 +109,10 @@ bool Compiler::matrixElementOperand(const std::string &text, int line, Operand &
             error(line, std::move(why));
         return false;
     };
-    std::string matrixWord, rowText, columnText;
-    if (!splitElement(text, matrixWord, rowText, columnText))
+    std::string_view matrixView, rowText, columnText;
+    if (!splitElement(text, matrixView, rowText, columnText))
         return fail("элемент матрицы пишется MX$ИМЯ(строка,столбец), а не '" + quoteable(text) + "'");
+    const std::string matrixWord(matrixView);
     const std::optional<SnaWord> sna = parseSnaWord(matrixWord);
     if (!sna || sna->family != Family::MX)
         return fail("элемент матрицы пишется MX$ИМЯ(строка,столбец), а не '" + quoteable(text) + "'");
@@ -94,12 +125,12 @@ bool Compiler::matrixElementOperand(const std::string &text, int line, Operand &
     ref.matrix = matrix;
     for (auto [part, operand] : {std::pair{&rowText, &ref.row}, std::pair{&columnText, &ref.column}}) {
         if (isMatrixElementText(*part)) {
-            if (!matrixElementOperand(*part, line, *operand, message))
+            if (!nestedElementOperand(*part, line, *operand, message))
                 return false;
             continue;
         }
         const std::size_t errorsBefore = out_.errors.size();
-        if (!blockValue(*part, line, *operand)) {
+        if (!blockValue(std::string(*part), line, *operand)) {
             if (message && out_.errors.size() > errorsBefore) {
                 *message = out_.errors.back().message;
                 out_.errors.resize(errorsBefore);
@@ -152,10 +183,11 @@ void Compiler::compileMatrixInitial(const Statement &st, const std::string &item
               "INITIAL: ожидалось 'MX$ИМЯ(строка,столбец),значение', а не '" + quoteable(item) + "'");
         return;
     }
-    std::string matrixWord, rowText, columnText;
+    std::string_view matrixView, rowView, columnView;
     const std::string element = item.substr(0, close + 1);
-    const std::optional<SnaWord> sna =
-        splitElement(element, matrixWord, rowText, columnText) ? parseSnaWord(matrixWord) : std::nullopt;
+    const bool split = splitElement(element, matrixView, rowView, columnView);
+    const std::string matrixWord(matrixView), rowText(rowView), columnText(columnView);
+    const std::optional<SnaWord> sna = split ? parseSnaWord(matrixWord) : std::nullopt;
     if (!sna || sna->family != Family::MX) {
         error(st.line,
               "INITIAL: ожидалось 'MX$ИМЯ(строка,столбец),значение', а не '" + quoteable(item) + "'");
@@ -255,7 +287,8 @@ void Compiler::compileBooleanVariable(const Statement &st, Variable &v)
     const WordResolver resolve = [&](const std::string &word, Operand &operand, std::string &message) {
         negated.push_back(false);
         if (isMatrixElementText(word))
-            return matrixElementOperand(word, st.line, operand, &message);
+            return reportedWord(matrixElementOperand(word, st.line, operand, &message), st.line, operand,
+                                message);
         for (const LogicalWord &logical : kLogicalWords) {
             const std::string prefix = logical.prefix;
             if (word.compare(0, prefix.size(), prefix) != 0)
@@ -264,10 +297,12 @@ void Compiler::compileBooleanVariable(const Statement &st, Variable &v)
             if (!sna)
                 continue;
             negated.back() = logical.negated;
-            return attributeOperand(*sna, word, st.line, operand, &message);
+            return reportedWord(attributeOperand(*sna, word, st.line, operand, &message), st.line, operand,
+                                message);
         }
         if (const std::optional<SnaWord> sna = parseSnaWord(word))
-            return attributeOperand(*sna, word, st.line, operand, &message);
+            return reportedWord(attributeOperand(*sna, word, st.line, operand, &message), st.line, operand,
+                                message);
         if (!isValidName(word)) {
             message = "неверное имя '" + quoteable(word) + "' в выражении";
             return false;
@@ -308,16 +343,20 @@ void Compiler::compileBooleanVariable(const Statement &st, Variable &v)
 bool Compiler::compileAttributePoints(const Statement &st, Function &f)
 {
     f.yAttributes.reserve(st.points.size()); // fixups keep pointers to these operands
+    bool allCompiled = true;
+    // Every point is compiled, so that each undefined name is reported, not only the first.
     for (const FunctionPoint &p : st.points) {
         Operand &y = f.yAttributes.emplace_back();
         const bool ok = isMatrixElementText(p.yText) ? matrixElementOperand(p.yText, st.line, y, nullptr)
                                                      : blockValue(p.yText, st.line, y);
-        if (!ok)
-            return false;
+        if (!ok) {
+            y = Operand{};
+            allCompiled = false;
+        }
         f.x.push_back(p.x);
         f.y.push_back(0);
     }
-    return true;
+    return allCompiled;
 }
 
 } // namespace compiler_detail

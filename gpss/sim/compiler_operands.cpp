@@ -54,6 +54,7 @@ bool Compiler::attributeOperand(const SnaWord &sna, const std::string &word, int
                                 std::string *message)
 {
     auto fail = [&](std::string text) {
+        out = Operand{}; // nothing half-resolved for the loop check to follow
         if (message)
             *message = std::move(text);
         else
@@ -215,6 +216,15 @@ bool Compiler::blockValue(const std::string &text, int line, Operand &out)
     if (out.isConstant() && !text.empty() && isValidName(text) && !parseSnaWord(text))
         fixups_.push_back({&out, text, line});
     return true;
+}
+
+// Several value operands of one block: each is compiled, so that every fault among them is reported.
+bool Compiler::blockValues(int line, std::initializer_list<std::pair<std::string, Operand *>> operands)
+{
+    bool all = true;
+    for (const auto &[text, out] : operands)
+        all = blockValue(text, line, *out) && all;
+    return all;
 }
 
 bool Compiler::entityOperand(const std::string &text, int line, EntityClass cls, EntityRef &ref)

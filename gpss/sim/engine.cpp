@@ -389,6 +389,8 @@ void Engine::move(Xact *x)
         }
         case BlockType::Terminate: {
             const std::int64_t count = b.a.present() ? value(b.a, x) : 0;
+            if (x->owned != 0) [[unlikely]]
+                refuseToDestroyOwner(x, "TERMINATE");
             transit(x, bi);
             --blocks_[bi].current;
             destroy(x);
@@ -444,6 +446,7 @@ void Engine::move(Xact *x)
             transit(x, bi);
             f.owner = x->number;
             f.ownerXact = x;
+            ++x->owned;
             ++f.entries;
             f.seizedAt = clock_;
             x->nextBlock = bi + 1;
@@ -462,6 +465,7 @@ void Engine::move(Xact *x)
             transit(x, bi);
             f.busyTime += clock_ - f.seizedAt;
             f.owner = 0;
+            --x->owned;
             if (f.closed) [[unlikely]]
                 passFacilityOn(f);
             else if (f.delay.head)

@@ -8,6 +8,7 @@
 // TRANSFER BOTH/ALL stays on the CEC and is retried at every scan. After a transaction moves,
 // the scan starts over from the head of the CEC when someone was woken or is waiting on the CEC,
 // which gives the same order as rescanning everything.
+#include "evaluation_depth.hpp"
 #include "model.hpp"
 #include "ordered_chain.hpp"
 #include "random_stream.hpp"
@@ -201,13 +202,16 @@ private:
     void clearMatrices();
     // Facilities taken away and given back: PREEMPT, RETURN, availability (blocks_facilities.cpp).
     bool doPreempt(const Block &b, std::int32_t index, Xact *x); // false when the transaction waits
-    void giveUpClaim(Facility &f, Xact *x, const char *block);   // RELEASE/RETURN by a non-owner
-    void passFacilityOn(Facility &f);                            // after the owner has left
+    bool preemptRefused(const Facility &f, const Block &b, const Xact *x) const;
+    void giveUpClaim(Facility &f, Xact *x, const char *block); // RELEASE/RETURN by a non-owner
+    void passFacilityOn(Facility &f);                          // after the owner has left
     void handOver(Facility &f);
+    void wakeOutrankingPreemptor(Facility &f, const Xact *owner);
     void interruptOwner(Facility &f, Xact *owner, const Block &b, Xact *x);
     void fecRemove(Xact *x);
     void takeOffChains(Xact *x);
     void forgetPreemptions(Xact *x);
+    [[noreturn]] void refuseToDestroyOwner(const Xact *x, const char *block) const;
     void doFacilityAvailability(const Block &b, Xact *x);
     void doStorageAvailability(const Block &b, Xact *x);
     Xact *liveOwner(const Facility &f) const;
@@ -255,7 +259,7 @@ private:
     std::uint64_t fecSeq_ = 0;
     bool primed_ = false;
     std::vector<std::int64_t> evalStack_;
-    int variableDepth_ = 0;
+    int evaluationDepth_ = 0; // levels of functions, variables and matrix elements being computed
 
     std::uint64_t events_ = 0;
     std::uint64_t nextCheck_ = 4096;

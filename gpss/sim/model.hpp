@@ -475,5 +475,7 @@ constexpr int kMaxParameters = 100;
 constexpr int kMaxBlocks = 100000;
 constexpr int kRandomStreams = 8;
 constexpr std::int64_t kMaxMatrixCells = 1000000;
+// Matrix elements as indexes of matrix elements, MX$A(MX$B(...),1): compiled level by level.
+constexpr int kMaxMatrixIndexNesting = 100;
 
 } // namespace gpss

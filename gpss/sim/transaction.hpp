@@ -45,6 +45,7 @@ struct Xact
     bool blocked = false;          // refused while on the CEC; retried at every scan
     bool delayed = false;          // refused by a block since it last passed a TRANSFER SIM
     std::uint32_t preemptions = 0; // interrupt chains it is on; while any, it is kept off the FEC
+    std::uint32_t owned = 0;       // facilities it owns; while any, it may not leave the model
     std::int64_t assembly = 0;     // assembly set: the number of the transaction its line began with
 };
 

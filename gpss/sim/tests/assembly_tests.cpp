@@ -150,15 +150,6 @@ void printOutput()
                                                " limit notes, exit " + std::to_string(loop.exitCode));
 }
 
-struct ErrorCase
-{
-    const char *name;
-    const char *model;
-    int exitCode;
-    int line;
-    const char *message; // part of the message
-};
-
 void errors()
 {
     const std::vector<ErrorCase> cases = {
@@ -197,18 +188,7 @@ void errors()
          "B MATCH A\n TERMINATE 1\n START 1\n",
          2, 0, "список будущих событий пуст"},
     };
-    for (const ErrorCase &c : cases) {
-        const gpss::SessionResult r = gpss::runModel(c.model, "e.gps");
-        if (r.exitCode != c.exitCode)
-            fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
-        const std::string wanted = "ERROR\t" + std::to_string(c.line) + "\t";
-        bool found = false;
-        for (const std::string &line : lines(r.results))
-            found = found || (line.rfind(wanted, 0) == 0 && line.find(c.message) != std::string::npos);
-        if (!found)
-            fail(c.name, std::string("no ERROR at line ") + std::to_string(c.line) + " with '" + c.message +
-                             "' in\n" + r.results);
-    }
+    checkErrorCases(cases);
 }
 
 // CLEAR forgets the members waiting at ASSEMBLE: the replication starts with no set half assembled.

@@ -189,15 +189,6 @@ void deterministicModels()
     }
 }
 
-struct ErrorCase
-{
-    const char *name;
-    const char *model;
-    int exitCode;
-    int line;
-    const char *message; // part of the message
-};
-
 void errors()
 {
     const std::vector<ErrorCase> cases = {
@@ -223,7 +214,7 @@ void errors()
         {"division by zero", "V VARIABLE 5/(P1-P1)\n GENERATE 1\n ASSIGN 1,V$V\n TERMINATE 1\n START 1\n", 2,
          3, "деление на ноль"},
         {"release by another transaction", " GENERATE 1\n RELEASE 1\n TERMINATE 1\n START 1\n", 2, 2,
-         "RELEASE: прибор '1' свободен"},
+         "RELEASE: транзакция 1 не владеет прибором '1': прибор свободен"},
         {"clock overflow", " GENERATE 2000000000,,,1\n ADVANCE 2000000000\n TERMINATE 1\n START 1\n", 2, 2,
          "время модели превысило предел"},
         {"transaction limit", " GENERATE 1\n ADVANCE 2000000\n TERMINATE 1\n START 1\n", 2, 1,
@@ -285,23 +276,7 @@ void errors()
         {"endless loop at one time", " GENERATE ,,,1\nL ASSIGN 1+,1\n TRANSFER ,L\n START 1\n", 2, 2,
          "бесконечный цикл"},
     };
-    for (const ErrorCase &c : cases) {
-        const gpss::SessionResult r = gpss::runModel(c.model, "e.gps");
-        if (r.exitCode != c.exitCode)
-            fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
-        bool found = false;
-        for (const std::string &line : lines(r.results)) {
-            const std::vector<std::string> f = fields(line);
-            if (f.size() == 3 && f[0] == "ERROR" && f[1] == std::to_string(c.line) &&
-                f[2].find(c.message) != std::string::npos)
-                found = true;
-        }
-        if (!found)
-            fail(c.name, std::string("no ERROR at line ") + std::to_string(c.line) + " with '" + c.message +
-                             "' in\n" + r.results);
-        if (lines(r.results).back().rfind("END\t", 0) != 0)
-            fail(c.name, "results not closed by END");
-    }
+    checkErrorCases(cases);
 }
 
 // A refused name is reported once, not again as a statement without a name; the summary counts every

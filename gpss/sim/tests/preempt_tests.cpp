@@ -53,6 +53,21 @@ void exactModels()
          " GENERATE ,,25,1\n TERMINATE 1\n GENERATE ,,200,1\n TERMINATE 1\n START 1\n START 1\n",
          {"FACILITY|MACH|2|1.000000|12.500000|1|3|0|1|0|1", "SAVEVALUE|JOB|0|110", "SAVEVALUE|LOW|0|120",
           "SAVEVALUE|HIGH|0|30", "FACILITY|MACH|3|0.600000|40.000000|1||0|0|0|0"}},
+        {"priority mode: an owner of equal priority makes the preemptor wait until it is done",
+         " GENERATE ,,0,1,5\n SEIZE MACH\n ADVANCE 100\n RELEASE MACH\n TERMINATE 0\n"
+         " GENERATE ,,10,1,5\n PREEMPT MACH,PR\n SAVEVALUE GOT,AC1\n RETURN MACH\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|GOT|0|100"}},
+        {"priority mode: a waiting preemptor above the owner takes the facility when it changes hands",
+         // L (0) 0..10 and 30..120; H1 (1) 10..20; H2 (1) waits from 15 behind H1 and takes the
+         // facility at 20, when it would go back to L; later arrivals of L's class do not overtake it.
+         " GENERATE ,,0,1,0\n SEIZE CPU\n ADVANCE 100\n RELEASE CPU\n SAVEVALUE LDONE,AC1\n TERMINATE 0\n"
+         " GENERATE ,,10,1,1\n PREEMPT CPU,PR\n ADVANCE 10\n RETURN CPU\n SAVEVALUE H1DONE,AC1\n TERMINATE "
+         "0\n"
+         " GENERATE ,,15,1,1\n PREEMPT CPU,PR\n SAVEVALUE H2START,AC1\n ADVANCE 10\n RETURN CPU\n"
+         " SAVEVALUE H2DONE,AC1\n TERMINATE 0\n"
+         " GENERATE ,,18,1,0\n SEIZE CPU\n SAVEVALUE LATE,AC1\n RELEASE CPU\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|H1DONE|0|20", "SAVEVALUE|H2START|0|20", "SAVEVALUE|H2DONE|0|30", "SAVEVALUE|LDONE|0|120",
+          "SAVEVALUE|LATE|0|120"}},
         {"an owner waiting at MATCH is taken out of the wait when it is sent to C",
          // The owner waits at its own MATCH from 0; at 10 it loses the machine and goes to AWAY.
          " GENERATE ,,0,1\n SEIZE MACH\n WAIT MATCH WAIT\n TERMINATE 0\n AWAY SAVEVALUE GONE,AC1\n"
@@ -111,6 +126,34 @@ void exactModels()
          " SAVEVALUE F,F$MACH\n TERMINATE 1\n START 1\n",
          {"SAVEVALUE|REM|0|70", "SAVEVALUE|AT|0|30", "SAVEVALUE|F|0|0",
           "FACILITY|MACH|1|0.750000|30.000000|1||0|0|0|0"}},
+        // TRANSFER BOTH and ALL pass over a block that would refuse the transaction.
+        {"TRANSFER BOTH passes over a SEIZE of an unavailable facility",
+         " GENERATE ,,0,1\n FUNAVAIL FA\n TERMINATE 0\n GENERATE ,,5,1\n TRANSFER BOTH,A,B\n"
+         "A SEIZE FA\n SAVEVALUE WENT,1\n RELEASE FA\n TERMINATE 1\nB SEIZE FB\n SAVEVALUE WENT,2\n"
+         " RELEASE FB\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|WENT|0|2"}},
+        {"TRANSFER ALL passes over a SEIZE of an unavailable facility",
+         " GENERATE ,,0,1\n FUNAVAIL FA\n TERMINATE 0\n GENERATE ,,5,1\n TRANSFER ALL,A,B,3\n"
+         "A SEIZE FA\n SAVEVALUE WENT,1\n TRANSFER ,DONE\nB SEIZE FB\n SAVEVALUE WENT,2\n"
+         " RELEASE FB\nDONE TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|WENT|0|2"}},
+        {"TRANSFER BOTH passes over an ENTER of an unavailable storage",
+         "SA STORAGE 5\nSB STORAGE 5\n GENERATE ,,0,1\n SUNAVAIL SA\n TERMINATE 0\n GENERATE ,,5,1\n"
+         " TRANSFER BOTH,A,B\nA ENTER SA\n SAVEVALUE WENT,1\n TERMINATE 1\nB ENTER SB\n SAVEVALUE WENT,2\n"
+         " TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|WENT|0|2"}},
+        {"TRANSFER BOTH passes over a SEIZE of a preempted facility",
+         " GENERATE ,,0,1\n SEIZE FA\n ADVANCE 100\n RELEASE FA\n TERMINATE 0\n"
+         " GENERATE ,,5,1\n PREEMPT FA\n ADVANCE 100\n RETURN FA\n TERMINATE 0\n"
+         " GENERATE ,,10,1\n TRANSFER BOTH,A,B\nA SEIZE FA\n SAVEVALUE WENT,1\n RELEASE FA\n TERMINATE 1\n"
+         "B SEIZE FB\n SAVEVALUE WENT,2\n RELEASE FB\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|WENT|0|2"}},
+        {"TRANSFER BOTH passes over a PREEMPT that an owner of higher priority refuses",
+         " GENERATE ,,0,1,9\n SEIZE FA\n ADVANCE 100\n RELEASE FA\n TERMINATE 0\n"
+         " GENERATE ,,10,1\n TRANSFER BOTH,A,B\nA PREEMPT FA,PR\n SAVEVALUE WENT,1\n RETURN FA\n TERMINATE "
+         "1\n"
+         "B SEIZE FB\n SAVEVALUE WENT,2\n RELEASE FB\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|WENT|0|2"}},
         {"FUNAVAIL and FAVAIL over a range of numbered facilities",
          " GENERATE ,,0,1\n FUNAVAIL 1-3\n SAVEVALUE V,FV2\n FAVAIL 2-3\n SAVEVALUE W,FV3\n TERMINATE 1\n "
          "START 1\n",
@@ -143,29 +186,29 @@ void exactModels()
     }
 }
 
-struct ErrorCase
-{
-    const char *name;
-    const char *model;
-    int exitCode;
-    int line;
-    const char *message; // part of the message
-};
-
 void errors()
 {
     const std::vector<ErrorCase> cases = {
         {"RETURN of a free facility", " GENERATE 1\n RETURN MACH\n TERMINATE 1\n START 1\n", 2, 2,
-         "RETURN: прибор 'MACH' свободен, а не транзакцией 1"},
+         "RETURN: транзакция 1 не владеет прибором 'MACH': прибор свободен"},
         {"RETURN by a transaction that does not own the facility",
          " GENERATE ,,,1\n SEIZE MACH\n ADVANCE 10\n TERMINATE 1\n GENERATE ,,5,1\n RETURN MACH\n"
          " TERMINATE 1\n START 2\n",
-         2, 6, "RETURN: прибор 'MACH' занят транзакцией 1, а не транзакцией 2"},
+         2, 6, "RETURN: транзакция 2 не владеет прибором 'MACH': им владеет транзакция 1"},
         {"RELEASE by an owner removed with RE",
          " GENERATE ,,0,1\n SEIZE MACH\n ADVANCE 100\n RELEASE MACH\n TERMINATE 1\n"
          "AWAY RELEASE MACH\n TERMINATE 1\n GENERATE ,,40,1\n PREEMPT MACH,,AWAY,,RE\n ADVANCE 10\n"
          " RETURN MACH\n TERMINATE 0\n START 1\n",
-         2, 6, "RELEASE: прибор 'MACH' занят транзакцией 2, а не транзакцией 1"},
+         2, 6, "RELEASE: транзакция 1 не владеет прибором 'MACH': им владеет транзакция 2"},
+        // A transaction may not leave the model while it owns a facility.
+        {"TERMINATE of an owner", " GENERATE ,,,1\n SEIZE CPU\n TERMINATE 1\n START 1\n", 2, 3,
+         "TERMINATE: транзакция 1 уходит из модели, владея прибором 'CPU'"},
+        {"TERMINATE of an owner that took the facility by PREEMPT",
+         " GENERATE ,,,1\n PREEMPT CPU\n TERMINATE 1\n START 1\n", 2, 3,
+         "TERMINATE: транзакция 1 уходит из модели, владея прибором 'CPU'"},
+        {"ASSEMBLE destroying a member that owns a facility",
+         " GENERATE ,,,1\n SPLIT 1,K\nJ ASSEMBLE 2\n TERMINATE 1\nK SEIZE CPU\n TRANSFER ,J\n START 1\n", 2,
+         3, "ASSEMBLE: транзакция 2 уходит из модели, владея прибором 'CPU'"},
         {"PREEMPT by the owner itself",
          " GENERATE ,,,1\n SEIZE MACH\n PREEMPT MACH\n TERMINATE 1\n START 1\n", 2, 3,
          "PREEMPT: транзакция 1 уже владеет прибором 'MACH'"},
@@ -197,18 +240,7 @@ void errors()
         {"an unknown facility attribute", " GENERATE 1\n SAVEVALUE A,FX$MACH\n TERMINATE 1\n START 1\n", 1, 2,
          "неверный операнд 'FX$MACH'"},
     };
-    for (const ErrorCase &c : cases) {
-        const gpss::SessionResult r = gpss::runModel(c.model, "e.gps");
-        if (r.exitCode != c.exitCode)
-            fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
-        const std::string wanted = "ERROR\t" + std::to_string(c.line) + "\t";
-        bool found = false;
-        for (const std::string &line : lines(r.results))
-            found = found || (line.rfind(wanted, 0) == 0 && line.find(c.message) != std::string::npos);
-        if (!found)
-            fail(c.name, std::string("no ERROR at line ") + std::to_string(c.line) + " with '" + c.message +
-                             "' in\n" + r.results);
-    }
+    checkErrorCases(cases);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // by hand, the refusals with their lines, and the shipped job shop example.
 #include "groups.h"
 
+#include "error_cases.h"
 #include "figures.h"
 #include "model_run.h"
 #include "report_text.h"
@@ -55,11 +56,12 @@ struct ValueCase
     double expected;
 };
 
-// One model that evaluates every case into savevalue R<i>, after `setup` blocks have set the scene.
+// One model that evaluates every case into savevalue R<i>, after `setup` blocks have set the scene
+// (and `teardown` blocks give back what it took: an owner may not leave the model).
 // `sna` is the family that reads the definition: V or BV.
 ModelRun runValueCases(const Options &options, Checker &c, const char *file, const char *definition,
                        const char *sna, const std::string &head, const std::string &setup,
-                       const std::vector<ValueCase> &cases)
+                       const std::vector<ValueCase> &cases, const std::string &teardown = {})
 {
     std::string model = head;
     for (std::size_t i = 0; i < cases.size(); ++i)
@@ -67,7 +69,7 @@ ModelRun runValueCases(const Options &options, Checker &c, const char *file, con
     model += " GENERATE ,,,1\n" + setup;
     for (std::size_t i = 0; i < cases.size(); ++i)
         model += " SAVEVALUE R" + std::to_string(i) + "," + sna + "$E" + std::to_string(i) + "\n";
-    model += " TERMINATE 1\n START 1\n";
+    model += teardown + " TERMINATE 1\n START 1\n";
     c.setContext(file);
     ModelRun run = runModelText(options, file, model, c);
     c.equal(run.simulatorExit, 0, "the model runs");
@@ -257,7 +259,8 @@ int matrixModelTests(const Options &options, Checker &c)
                    {"LR1", 0},
                    {"LR2", 1},
                    {"MX$M(1,1)'E'5", 1},
-                   {"-X$A'L'0", 1}});
+                   {"-X$A'L'0", 1}},
+                  " RELEASE MACH\n");
     {
         // FUNCTION E (discrete) and M (continuous) with attributes as y, read when the function is:
         // points (2, X$LOW=10), (4, X$HIGH=15), (6, 100 or MX$M(1,1)=50); below the first point the first
@@ -293,15 +296,7 @@ int matrixModelTests(const Options &options, Checker &c)
 
 int matrixErrorTests(const Options &options, Checker &c)
 {
-    struct ErrorCase
-    {
-        const char *name;
-        const char *text;
-        int exitCode;
-        double line;
-        const char *message; // part of the message
-    };
-    const std::vector<ErrorCase> cases = {
+    const std::vector<ModelErrorCase> cases = {
         {"matrix_kind.gps", "M MATRIX H,2,2\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
          "элементы матрицы — целые числа"},
         {"matrix_rows.gps", " GENERATE 1\nM MATRIX ,0,2\n TERMINATE 1\n START 1\n", 1, 2,
@@ -382,17 +377,7 @@ int matrixErrorTests(const Options &options, Checker &c)
          "1\n",
          2, 3, "переполнение при вычислении переменной 'F'"},
     };
-    for (const ErrorCase &k : cases) {
-        c.setContext(k.name);
-        const ModelRun run = runModelText(options, k.name, k.text, c);
-        c.equal(run.simulatorExit, k.exitCode, "exit code");
-        const auto errors = run.results.errors();
-        if (c.check(errors.size() == 1, "one ERROR record, got " + std::to_string(errors.size()))) {
-            c.equal(errors.front()->num(1), k.line, "ERROR names the line at fault");
-            c.check(errors.front()->text(2).find(k.message) != std::string::npos,
-                    std::string("message has '") + k.message + "': " + errors.front()->text(2));
-        }
-    }
+    checkModelErrors(options, c, cases);
     return c.failures();
 }
 

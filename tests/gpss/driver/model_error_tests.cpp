@@ -1,6 +1,7 @@
 // Models that fail: compile errors name their line, a run error keeps the reports finished before it.
 #include "groups.h"
 
+#include "error_cases.h"
 #include "figures.h"
 #include "model_run.h"
 #include "report_text.h"
@@ -12,44 +13,61 @@
 
 using namespace field;
 
+namespace {
+
+// 60000 functions Z1..Z60000, each the argument (or, with E points, the value) of the one before, and
+// a block that reads the first: far deeper than evaluation may go.
+std::string functionChain(bool throughPoints)
+{
+    constexpr int depth = 60000;
+    std::string text;
+    for (int i = 1; i <= depth; ++i) {
+        const std::string next = i < depth ? "FN$Z" + std::to_string(i + 1) : "P1";
+        text += "Z" + std::to_string(i) +
+                (throughPoints ? " FUNCTION P1,E1\n1," + next + "\n" : " FUNCTION " + next + ",D1\n9,7\n");
+    }
+    return text + " GENERATE ,,,1\n SAVEVALUE A,FN$Z1\n TERMINATE 1\n START 1\n";
+}
+
+} // namespace
+
 int modelErrorTests(const Options &options, Checker &c)
 {
     // Models that must not run: the ERROR record names the line at fault (0: the model as a whole).
-    struct ErrorCase
-    {
-        const char *name;
-        const char *text;
-        double line;
-    };
-    const std::vector<ErrorCase> cases = {
+    const std::vector<ModelErrorCase> refused = {
         {"misspelt_block.gps",
          "        GENERATE  10\n        SEIZE     MACH\n        ADVANCE   5\n        RELESE    MACH\n"
          "        TERMINATE 1\n        START     10\n        END\n",
-         4},
+         1, 4, "неизвестная операция 'RELESE'"},
         {"undefined_label.gps",
-         "        GENERATE  10\n        TERMINATE 1\n        TRANSFER  ,NOWHERE\n        START 1\n", 3},
+         "        GENERATE  10\n        TERMINATE 1\n        TRANSFER  ,NOWHERE\n        START 1\n", 1, 3,
+         "метка 'NOWHERE' не определена"},
         {"bad_function_point.gps",
          "EXPO     FUNCTION  RN1,C4\n0,0/.25,.288/.5,.69x/.75,1.386\n         GENERATE  10,FN$EXPO\n"
          "         TERMINATE 1\n         START     1\n",
-         2},
+         1, 2, "неверная точка функции"},
         {"duplicate_label.gps",
-         "A       GENERATE  10\n        TERMINATE 1\nA       TERMINATE 1\n        START 1\n", 3},
-        {"start_without_count.gps", "        GENERATE  10\n        TERMINATE 1\n        START\n", 3},
-        {"no_start.gps", "        GENERATE  10\n        TERMINATE 1\n", 0},
+         "A       GENERATE  10\n        TERMINATE 1\nA       TERMINATE 1\n        START 1\n", 1, 3,
+         "метка 'A' уже определена в строке 1"},
+        {"start_without_count.gps", "        GENERATE  10\n        TERMINATE 1\n        START\n", 1, 3, ""},
+        {"no_start.gps", "        GENERATE  10\n        TERMINATE 1\n", 1, 0, "нет оператора START"},
     };
-    for (const auto &k : cases) {
-        const ModelRun run = runModelText(options, k.name, k.text, c);
-        const auto errors = run.results.errors();
+    checkModelErrors(options, c, refused, [&](const ModelErrorCase &k, const ModelRun &run) {
         c.check(run.results.reportCount() == 0, "no report for a model with errors");
-        if (c.check(errors.size() == 1, "one ERROR record, got " + std::to_string(errors.size()))) {
-            c.equal(errors.front()->num(1), k.line, "ERROR names the line at fault");
-            c.check(!errors.front()->text(2).empty(), "ERROR has a message");
-        }
         const std::string where =
             k.line > 0 ? "Строка " + std::to_string(int(k.line)) + ":" : "ОШИБКИ МОДЕЛИ";
         c.check(containsText(run.report, "ОШИБКИ МОДЕЛИ") && containsText(run.report, where),
                 ".rpt shows the error with its line");
-    }
+    });
+    // No depth of nesting may bring the simulator down: a run error at the block, with its report.
+    const std::vector<ModelErrorCase> tooDeep = {
+        {"function_chain.gps", functionChain(false), 2, 120002, "вычисление вложено глубже"},
+        {"function_chain_points.gps", functionChain(true), 2, 120002, "вычисление вложено глубже"},
+    };
+    checkModelErrors(options, c, tooDeep, [&](const ModelErrorCase &, const ModelRun &run) {
+        c.check(containsText(run.report, "Строка 120002:"), ".rpt shows the run error with its line");
+    });
+    c.setContext("run_error.gps");
     {
         const ModelRun run = runModel(options, "run_error.gps", c);
         const auto errors = run.results.errors();
