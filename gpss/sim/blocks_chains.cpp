@@ -47,8 +47,8 @@ bool Engine::doLink(const Block &b, std::int32_t bi, Xact *x)
     x->nextBlock = bi + 1;
     cecRemove(x);
     x->place = XactPlace::UserChain;
-    x->chain = static_cast<std::int32_t>(&u - model_.userChains.items.data());
-    x->units = key;
+    x->userChain = static_cast<std::int32_t>(&u - model_.userChains.items.data());
+    x->linkKey = key;
     Xact *after = nullptr; // link x after this one (nullptr: at the head)
     switch (order) {
     case LinkOrder::Fifo:
@@ -59,7 +59,7 @@ bool Engine::doLink(const Block &b, std::int32_t bi, Xact *x)
         break;
     case LinkOrder::Parameter:
         after = u.chain.tail;
-        while (after && after->units > key)
+        while (after && after->linkKey > key)
             after = after->prev;
         break;
     }
@@ -99,8 +99,8 @@ void Engine::doUnlink(const Block &b, std::int32_t bi, Xact *x)
             unlink(u.chain, w);
             updateUserChain(u, -1);
             w->nextBlock = b.targetB;
-            w->chain = -1;
-            w->units = 0;
+            w->userChain = -1;
+            w->linkKey = 0;
             w->seq = ++cecSeq_;
             cecInsert(w);
             restart_ = true;

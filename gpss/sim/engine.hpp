@@ -1,14 +1,15 @@
 #pragma once
 // The simulation engine: moves transactions through the compiled blocks.
 //
-// Chains: the future events chain (FEC) is a binary heap on (time, order of entry); the current
-// events chain (CEC) is a list in priority order, FIFO within a priority. A transaction refused
-// by SEIZE or ENTER leaves the CEC for the delay chain of that facility or storage, keeping its
-// place in CEC order, and comes back when the entity frees; one refused by TEST, GATE or
-// TRANSFER BOTH/ALL stays on the CEC and is retried at every scan. After a transaction moves,
-// the scan starts over from the head of the CEC when someone was woken or is waiting on the CEC,
-// which gives the same order as rescanning everything.
+// Chains: the future events chain (FEC, future_chain.hpp) orders transactions by (time, order of
+// entry); the current events chain (CEC, ordered_chain.hpp) by priority, FIFO within a priority. A
+// transaction refused by SEIZE or ENTER leaves the CEC for the delay chain of that facility or storage,
+// keeping its place in CEC order, and comes back when the entity frees; one refused by TEST, GATE or TRANSFER
+// BOTH/ALL stays on the CEC and is retried at every scan. After a transaction moves, the scan starts over
+// from the head of the CEC when someone was woken or is waiting on the CEC, which gives the same order as
+// rescanning everything.
 #include "evaluation_depth.hpp"
+#include "future_chain.hpp"
 #include "model.hpp"
 #include "ordered_chain.hpp"
 #include "random_stream.hpp"
@@ -73,13 +74,6 @@ public:
     std::vector<const Xact *> futureChain() const;
 
 private:
-    struct FecEntry
-    {
-        std::int64_t time;
-        std::uint64_t seq;
-        Xact *xact;
-    };
-
     // Scan phase; true when the termination count ran out.
     bool scan();
     void advanceClock();
@@ -109,11 +103,6 @@ private:
     void cecRemove(Xact *x);
     void refuseOnCec(Xact *x);
     void toFuture(Xact *x, std::int64_t time);
-    static bool fecBefore(const FecEntry &a, const FecEntry &b)
-    {
-        return a.time < b.time || (a.time == b.time && a.seq < b.seq);
-    }
-    Xact *popFuture();
     template <typename Entity> void delayInsert(Entity &e, Xact *x);
     template <typename Entity> void delayRemove(Entity &e, Xact *x);
     void wakeFacility(Facility &f);
@@ -208,7 +197,6 @@ private:
     void handOver(Facility &f);
     void wakeOutrankingPreemptor(Facility &f, const Xact *owner);
     void interruptOwner(Facility &f, Xact *owner, const Block &b, Xact *x);
-    void fecRemove(Xact *x);
     void takeOffChains(Xact *x);
     void forgetPreemptions(Xact *x);
     [[noreturn]] void refuseToDestroyOwner(const Xact *x, const char *block) const;
@@ -245,7 +233,7 @@ private:
     XactPool pool_;
     std::vector<QueueMembership> memberships_;
     std::int32_t freeMembership_ = -1;
-    std::vector<FecEntry> fec_;
+    FutureChain fec_;
     OrderedChain cec_;
     std::int64_t cecBlocked_ = 0;
     bool restart_ = false;
@@ -256,7 +244,6 @@ private:
     std::int64_t terminationsLeft_ = 0;
     std::int64_t xactNumbers_ = 0;
     std::uint64_t cecSeq_ = 0;
-    std::uint64_t fecSeq_ = 0;
     bool primed_ = false;
     std::vector<std::int64_t> evalStack_;
     int evaluationDepth_ = 0; // levels of functions, variables and matrix elements being computed

@@ -21,19 +21,34 @@ struct ChainEnds
     Xact *tail = nullptr;
 };
 
-// The first and last transaction of one priority on an ordered chain.
-struct PriorityClass
+// A chain in priority order (the CEC, the delay chains): higher priority first, then the order in
+// which transactions came to the CEC. The operations are in ordered_chain.hpp.
+class OrderedChain
 {
-    std::int32_t priority = 0;
-    Xact *first = nullptr;
-    Xact *last = nullptr;
-};
+public:
+    Xact *front() const { return ends_.head; }
+    Xact *back() const { return ends_.tail; }
+    bool empty() const { return !ends_.head; }
+    static Xact *after(const Xact *x);
+    // Links x in order; returns the number of links it looked at, so the cost is testable.
+    std::size_t insert(Xact *x);
+    void remove(Xact *x);
+    void clear() { *this = {}; }
+    std::size_t priorityClasses() const { return classes_.size(); }
 
-// A chain in priority order (the CEC, the delay chains), with the ends of each priority class, so
-// a transaction finds its place without walking the others.
-struct OrderedChain : ChainEnds
-{
-    std::vector<PriorityClass> classes; // by priority, highest first
+private:
+    // The first and last transaction of one priority.
+    struct PriorityClass
+    {
+        std::int32_t priority = 0;
+        Xact *first = nullptr;
+        Xact *last = nullptr;
+    };
+    std::vector<PriorityClass>::iterator classOf(std::int32_t priority);
+    std::size_t insertAnywhere(Xact *x);
+
+    ChainEnds ends_;
+    std::vector<PriorityClass> classes_; // by priority, highest first
 };
 
 // A block or definition operand: absent, a constant, or an SNA whose argument is resolved already
