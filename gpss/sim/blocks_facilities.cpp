@@ -128,7 +128,7 @@ void Engine::takeOffChains(Xact *x)
     }
     case XactPlace::UserChain: {
         UserChain &u = model_.userChains.items[static_cast<std::size_t>(x->userChain)];
-        unlink(u.chain, x);
+        u.chain.remove(x);
         updateUserChain(u, -1);
         x->userChain = -1;
         x->linkKey = 0;

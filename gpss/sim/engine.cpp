@@ -188,7 +188,7 @@ void Engine::clear()
     for (LogicSwitch &ls : model_.logics.items)
         ls.set = ls.initial;
     for (UserChain &u : model_.userChains.items) {
-        u.chain = {};
+        u.chain.clear();
         u.contents = u.entries = u.max = u.integral = u.lastChange = 0;
         u.linkIndicator = false;
     }

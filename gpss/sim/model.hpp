@@ -1,7 +1,9 @@
 #pragma once
 // A compiled model: blocks as a flat array with operands resolved to entity indices, the entities
 // with their statistics, and the control statements to run in order.
+#include "chain_ends.hpp"
 #include "sna.hpp"
+#include "user_chain.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -11,15 +13,6 @@
 #include <vector>
 
 namespace gpss {
-
-struct Xact;
-
-// The two ends of a chain of transactions (see ordered_chain.hpp).
-struct ChainEnds
-{
-    Xact *head = nullptr;
-    Xact *tail = nullptr;
-};
 
 // A chain in priority order (the CEC, the delay chains): higher priority first, then the order in
 // which transactions came to the CEC. The operations are in ordered_chain.hpp.
@@ -289,7 +282,7 @@ struct UserChain
 {
     std::string name;
     std::int64_t number = 0;
-    ChainEnds chain;
+    UserChainLinks chain;
     std::int64_t contents = 0;
     std::int64_t entries = 0;
     std::int64_t max = 0;
