@@ -11,6 +11,8 @@ namespace gpss {
 Engine::Engine(Model &model) : model_(model), blocks_(model.blocks.data())
 {
     pool_.setParameterCount(model.parameterCount);
+    for (Block &b : model.blocks)
+        b.hooks = b.type == BlockType::Generate ? kHookGenerate : 0;
     for (int i = 0; i < kRandomStreams; ++i)
         streams_[static_cast<std::size_t>(i)] = RandomStream::forStream(i);
     evalStack_.reserve(64);
@@ -159,6 +161,7 @@ void Engine::clear()
     fec_.clear();
     cec_.clear();
     assemblyWaits_.clear();
+    blockMembers_.clear();
     cecBlocked_ = 0;
     clock_ = startTime_ = 0;
     xactNumbers_ = 0;
@@ -267,6 +270,16 @@ void Engine::leaveGenerate(std::int32_t block)
     scheduleCreation(block, false);
 }
 
+void Engine::transitHooks(Xact *x, std::int32_t from, std::int32_t to)
+{
+    if (blocks_[from].hooks & kHookCountMembers)
+        countMember(from, x, -1);
+    if (blocks_[to].hooks & kHookCountMembers)
+        countMember(to, x, 1);
+    if (blocks_[from].hooks & kHookGenerate)
+        leaveGenerate(from);
+}
+
 // ---- Chains ------------------------------------------------------------------------------------
 
 void Engine::refuseOnCec(Xact *x)
@@ -306,6 +319,8 @@ void Engine::wakeStorage(Storage &s)
 void Engine::destroy(Xact *x)
 {
     cecRemove(x);
+    if (blocks_[x->current].hooks & kHookCountMembers) [[unlikely]]
+        countMember(x->current, x, -1);
     if (x->preemptions != 0) [[unlikely]]
         forgetPreemptions(x);
     for (std::int32_t m = x->queues; m >= 0;) {
@@ -367,6 +382,8 @@ void Engine::move(Xact *x)
             ++g.current;
             ++events_;
             x->current = bi;
+            if (g.hooks & kHookCountMembers) [[unlikely]]
+                countMember(bi, x, 1);
             x->mark = clock_;
             x->nextBlock = bi + 1;
             break;

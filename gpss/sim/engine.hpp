@@ -21,6 +21,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace gpss {
@@ -85,7 +86,8 @@ private:
     // Block bookkeeping: x leaves its block and enters block b.
     void transit(Xact *x, std::int32_t b)
     {
-        Block &from = blocks_[x->current];
+        const std::int32_t fromIndex = x->current;
+        Block &from = blocks_[fromIndex];
         --from.current;
         Block &to = blocks_[b];
         ++to.entries;
@@ -93,9 +95,10 @@ private:
         x->current = b;
         if (++events_ >= nextCheck_)
             periodicCheck();
-        if (from.type == BlockType::Generate)
-            leaveGenerate(static_cast<std::int32_t>(&from - blocks_));
+        if ((from.hooks | (to.hooks & kHookCountMembers)) != 0) [[unlikely]]
+            transitHooks(x, fromIndex, b);
     }
+    void transitHooks(Xact *x, std::int32_t from, std::int32_t to);
     void periodicCheck();
 
     // Chains.
@@ -217,6 +220,17 @@ private:
     void releaseFromAssembly(Xact *w, std::int32_t next);
     std::int64_t assemblyCount(const Block &b, Xact *x, const char *block);
     void doPrint(const Block &b, Xact *x);
+    // MB: members of each assembly set by block, for the blocks MB has asked about.
+    bool memberInBlock(std::int32_t block, const Xact *x);
+    void countMember(std::int32_t block, const Xact *x, std::int64_t delta);
+    struct BlockSetHash
+    {
+        std::size_t operator()(const std::pair<std::int32_t, std::int64_t> &k) const
+        {
+            return std::hash<std::int64_t>()(k.second * 1000003 + k.first);
+        }
+    };
+    std::unordered_map<std::pair<std::int32_t, std::int64_t>, std::int64_t, BlockSetHash> blockMembers_;
 
     // Members of assembly sets waiting at ASSEMBLE, GATHER or MATCH, by (block, assembly set), in
     // arrival order; `remaining` counts the arrivals an ASSEMBLE or GATHER still waits for.

@@ -203,10 +203,19 @@ struct Block
     Operand a, b, c, d, e;
     double fraction = 0; // TRANSFER with a selection factor
     std::string label;
+    // What the engine does when a transaction enters or leaves it, beyond counting (BlockHook bits).
+    std::uint8_t hooks = 0;
     // Statistics.
     std::int64_t entries = 0;
     std::int64_t current = 0;
     std::int64_t generated = 0; // GENERATE: transactions created since CLEAR
+};
+
+// Block::hooks: the rare work a block entry may bring, tested all at once on the hot path.
+enum BlockHook : std::uint8_t
+{
+    kHookGenerate = 1,     // a GENERATE block: the next creation is due when one leaves it
+    kHookCountMembers = 2, // MB names it: members of each assembly set in it are counted
 };
 
 struct Facility
