@@ -98,7 +98,8 @@ for round in $(seq "$rounds"); do
     "$chains_secs" "$fifo_mixed" "$mixed" "$fifo_down" "$down" "$mb" "$mb_plain"
   echo "$sim_secs" >>"$work/sim"
   ratio "$sim_secs" "$plain_secs" >>"$work/vs_plain"
-  ratio "$(ratio "$chains_secs" "$chains_entries")" "$(ratio "$sim_secs" "$mm1_entries")" >>"$work/chains"
+  awk -v c="$chains_secs" -v ce="$chains_entries" -v s="$sim_secs" -v se="$mm1_entries" \
+    'BEGIN { printf "%.4f\n", (c / ce) / (s / se) }' >>"$work/chains"
   awk -v a="$(ratio "$mixed" "$fifo_mixed")" -v b="$(ratio "$down" "$fifo_down")" \
     'BEGIN { print (a > b) ? a : b }' >>"$work/link"
   ratio "$mb" "$mb_plain" >>"$work/mb"

@@ -95,7 +95,8 @@ private:
         x->current = b;
         if (++events_ >= nextCheck_)
             periodicCheck();
-        if ((from.hooks | (to.hooks & kHookCountMembers)) != 0) [[unlikely]]
+        // No transaction enters a GENERATE block through here, so to's hooks are all about entering.
+        if ((from.hooks | to.hooks) != 0) [[unlikely]]
             transitHooks(x, fromIndex, b);
     }
     void transitHooks(Xact *x, std::int32_t from, std::int32_t to);

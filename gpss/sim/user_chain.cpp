@@ -24,7 +24,7 @@ void UserChainLinks::index()
 {
     byKey_.clear();
     for (Xact *x = ends_.head; x; x = x->next)
-        byKey_.emplace_hint(byKey_.end(), x->linkKey, x);
+        byKey_.insertUpper(x->linkKey, x);
     indexed_ = true;
 }
 
@@ -35,7 +35,7 @@ void UserChainLinks::linkFifo(Xact *x)
         byKey_.clear();
     }
     if (indexed_)
-        byKey_.emplace_hint(byKey_.end(), 0, x);
+        byKey_.insertUpper(0, x);
     linkAfter(ends_.tail, x, 0);
 }
 
@@ -46,7 +46,7 @@ void UserChainLinks::linkLifo(Xact *x)
         byKey_.clear();
     }
     if (indexed_)
-        byKey_.emplace_hint(byKey_.begin(), 0, x);
+        byKey_.insertLower(0, x);
     linkAfter(nullptr, x, 0);
 }
 
@@ -62,35 +62,20 @@ void UserChainLinks::linkByKey(Xact *x, std::int64_t key)
     if (!indexed_)
         index();
     // Before the first member with a greater key: behind its equals.
-    const auto greater = byKey_.upper_bound(key);
-    linkAfter(greater == byKey_.end() ? ends_.tail : greater->second->prev, x, key);
-    byKey_.emplace_hint(greater, key, x);
+    const Xact *above = byKey_.firstAbove(key);
+    linkAfter(above ? above->prev : ends_.tail, x, key);
+    byKey_.insertUpper(key, x);
 }
 
 void UserChainLinks::remove(Xact *x)
 {
+    const bool first = !x->prev;
+    const bool last = !x->next;
     gpss::unlink(ends_, x);
-    if (!ends_.head) {
+    if (!ends_.head)
         clear();
-        return;
-    }
-    if (!indexed_)
-        return;
-    // x is among its equals: looked for from both ends of their range, so taking a chain's first or
-    // last costs no walk.
-    auto [low, high] = byKey_.equal_range(x->linkKey);
-    while (low != high) {
-        if (low->second == x) {
-            byKey_.erase(low);
-            return;
-        }
-        if (++low == high)
-            return;
-        if ((--high)->second == x) {
-            byKey_.erase(high);
-            return;
-        }
-    }
+    else if (indexed_)
+        byKey_.erase(x->linkKey, x, first, last);
 }
 
 } // namespace gpss

@@ -8,9 +8,9 @@
 // that FIFO or LIFO has put out of key order is walked, as LINK describes; it is indexed again once
 // it has emptied.
 #include "chain_ends.hpp"
+#include "key_index.hpp"
 
 #include <cstdint>
-#include <map>
 
 namespace gpss {
 
@@ -36,7 +36,7 @@ private:
     ChainEnds ends_;
     bool ascending_ = true; // keys never go down from head to tail
     bool indexed_ = false;  // byKey_ holds every member (kept only while ascending)
-    std::multimap<std::int64_t, Xact *> byKey_;
+    KeyIndex byKey_;
 };
 
 } // namespace gpss

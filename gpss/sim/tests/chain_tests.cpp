@@ -39,6 +39,7 @@ const std::vector<Mix> mixes = {
     {"few, many ties", 8, 20000, 20, 2},
     {"many, removal heavy", 300, 40000, 45, 5},
     {"many, rare removal", 300, 40000, 5, 50},
+    {"thousands, wide keys", 3000, 30000, 10, 1000000},
 };
 
 // The FEC: the first by (time, order of entry), whatever was removed before it.
