@@ -1,8 +1,8 @@
 #pragma once
 // Transactions ordered by a key, later arrivals after their equals: what a user chain in parameter
-// order needs to find a newcomer's place. Kept as a row of short sorted runs, so a place is found by
-// two binary searches over memory that lies together and taken by moving a few entries, where a
-// tree would chase a pointer per level.
+// order needs to find a newcomer's place. Kept as a row of short sorted runs with the last key of each
+// beside them, so a place is found by two binary searches over memory that lies together and taken
+// by moving a few entries, where a tree would chase a pointer per level.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -14,57 +14,60 @@ struct Xact;
 class KeyIndex
 {
 public:
-    void clear() { runs_.clear(); }
-
-    // The first member whose key is above key; nullptr when there is none.
-    Xact *firstAbove(std::int64_t key) const
+    void clear()
     {
-        const auto run = runAbove(key);
-        if (run == runs_.end())
+        runs_.clear();
+        lastKeys_.clear();
+    }
+
+    // x goes behind its equals; returns the member now after it, nullptr when it is the last.
+    Xact *insertUpper(std::int64_t key, Xact *x)
+    {
+        std::size_t r = static_cast<std::size_t>(std::upper_bound(lastKeys_.begin(), lastKeys_.end(), key) -
+                                                 lastKeys_.begin());
+        if (r == runs_.size()) {
+            append(key, x);
             return nullptr;
-        return std::upper_bound(run->begin(), run->end(), key, keyBelow)->xact;
+        }
+        Run &run = runs_[r];
+        const auto at = std::upper_bound(run.begin(), run.end(), key,
+                                         [](std::int64_t k, const Entry &e) { return k < e.key; });
+        Xact *following = at->xact;
+        insertAt(r, at, key, x);
+        return following;
     }
 
-    // x goes behind its equals (upper) or before them (lower).
-    void insertUpper(std::int64_t key, Xact *x)
+    // x goes before all others (its key is not above any).
+    void insertFirst(std::int64_t key, Xact *x)
     {
-        auto run = runAbove(key);
-        if (run == runs_.end()) {
-            if (runs_.empty())
-                runs_.emplace_back();
-            run = std::prev(runs_.end());
+        if (runs_.empty()) {
+            append(key, x);
+            return;
         }
-        insertInto(run, std::upper_bound(run->begin(), run->end(), key, keyBelow), key, x);
-    }
-    void insertLower(std::int64_t key, Xact *x)
-    {
-        auto run = std::lower_bound(runs_.begin(), runs_.end(), key,
-                                    [](const Run &r, std::int64_t k) { return r.back().key < k; });
-        if (run == runs_.end()) {
-            if (runs_.empty())
-                runs_.emplace_back();
-            run = std::prev(runs_.end());
-        }
-        insertInto(run, std::lower_bound(run->begin(), run->end(), key, entryBelow), key, x);
+        insertAt(0, runs_[0].begin(), key, x);
     }
 
     // Takes x (held under key) out. `first` and `last`: x is the first or last of all, found at once.
     void erase(std::int64_t key, const Xact *x, bool first, bool last)
     {
         if (first) {
-            eraseAt(runs_.begin(), runs_.front().begin());
+            eraseAt(0, runs_.front().begin());
             return;
         }
         if (last) {
-            eraseAt(std::prev(runs_.end()), std::prev(runs_.back().end()));
+            eraseAt(runs_.size() - 1, std::prev(runs_.back().end()));
             return;
         }
-        auto run = std::lower_bound(runs_.begin(), runs_.end(), key,
-                                    [](const Run &r, std::int64_t k) { return r.back().key < k; });
-        for (; run != runs_.end(); ++run) {
-            for (auto e = std::lower_bound(run->begin(), run->end(), key, entryBelow); e != run->end(); ++e) {
+        // Among its equals, which may run on over several runs.
+        auto r = static_cast<std::size_t>(std::lower_bound(lastKeys_.begin(), lastKeys_.end(), key) -
+                                          lastKeys_.begin());
+        for (; r < runs_.size(); ++r) {
+            Run &run = runs_[r];
+            auto e = std::lower_bound(run.begin(), run.end(), key,
+                                      [](const Entry &en, std::int64_t k) { return en.key < k; });
+            for (; e != run.end(); ++e) {
                 if (e->xact == x) {
-                    eraseAt(run, e);
+                    eraseAt(r, e);
                     return;
                 }
             }
@@ -77,43 +80,48 @@ private:
         std::int64_t key;
         Xact *xact;
     };
-    using Run = std::vector<Entry>; // never empty while in runs_, except the one being filled
-    static constexpr std::size_t kRun = 256;
+    using Run = std::vector<Entry>; // never empty
+    static constexpr std::size_t kRun = 64;
 
-    static bool keyBelow(std::int64_t k, const Entry &e) { return k < e.key; }
-    static bool entryBelow(const Entry &e, std::int64_t k) { return e.key < k; }
-
-    // The first run whose last key is above key.
-    std::vector<Run>::const_iterator runAbove(std::int64_t key) const
+    void append(std::int64_t key, Xact *x)
     {
-        return std::upper_bound(runs_.begin(), runs_.end(), key,
-                                [](std::int64_t k, const Run &r) { return k < r.back().key; });
-    }
-    std::vector<Run>::iterator runAbove(std::int64_t key)
-    {
-        return std::upper_bound(runs_.begin(), runs_.end(), key,
-                                [](std::int64_t k, const Run &r) { return k < r.back().key; });
+        if (runs_.empty() || runs_.back().size() >= 2 * kRun) {
+            runs_.emplace_back();
+            lastKeys_.push_back(key);
+        }
+        runs_.back().push_back(Entry{key, x});
+        lastKeys_.back() = key;
     }
 
-    void insertInto(std::vector<Run>::iterator run, Run::iterator at, std::int64_t key, Xact *x)
+    void insertAt(std::size_t r, Run::iterator at, std::int64_t key, Xact *x)
     {
-        run->insert(at, Entry{key, x});
-        if (run->size() < 2 * kRun)
+        Run &run = runs_[r];
+        run.insert(at, Entry{key, x});
+        lastKeys_[r] = run.back().key;
+        if (run.size() < 2 * kRun)
             return;
         // A full run splits in two halves.
-        Run back(run->begin() + kRun, run->end());
-        run->resize(kRun);
-        runs_.insert(std::next(run), std::move(back));
+        Run back(run.begin() + kRun, run.end());
+        run.resize(kRun);
+        lastKeys_[r] = run.back().key;
+        lastKeys_.insert(lastKeys_.begin() + static_cast<std::ptrdiff_t>(r) + 1, back.back().key);
+        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(r) + 1, std::move(back));
     }
 
-    void eraseAt(std::vector<Run>::iterator run, Run::iterator e)
+    void eraseAt(std::size_t r, Run::iterator e)
     {
-        run->erase(e);
-        if (run->empty())
-            runs_.erase(run);
+        Run &run = runs_[r];
+        run.erase(e);
+        if (run.empty()) {
+            runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(r));
+            lastKeys_.erase(lastKeys_.begin() + static_cast<std::ptrdiff_t>(r));
+        } else {
+            lastKeys_[r] = run.back().key;
+        }
     }
 
     std::vector<Run> runs_;
+    std::vector<std::int64_t> lastKeys_; // the last key of each run, to find a run without visiting it
 };
 
 } // namespace gpss

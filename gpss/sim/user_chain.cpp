@@ -46,7 +46,7 @@ void UserChainLinks::linkLifo(Xact *x)
         byKey_.clear();
     }
     if (indexed_)
-        byKey_.insertLower(0, x);
+        byKey_.insertFirst(0, x);
     linkAfter(nullptr, x, 0);
 }
 
@@ -62,9 +62,8 @@ void UserChainLinks::linkByKey(Xact *x, std::int64_t key)
     if (!indexed_)
         index();
     // Before the first member with a greater key: behind its equals.
-    const Xact *above = byKey_.firstAbove(key);
-    linkAfter(above ? above->prev : ends_.tail, x, key);
-    byKey_.insertUpper(key, x);
+    const Xact *following = byKey_.insertUpper(key, x);
+    linkAfter(following ? following->prev : ends_.tail, x, key);
 }
 
 void UserChainLinks::remove(Xact *x)
