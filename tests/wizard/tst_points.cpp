@@ -265,7 +265,7 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("step"); // in thousandths; 0: only the ends are whole thousandths
+        QTest::addColumn<int>("step"); // in thousandths, every argument checked; 0: the ends only
         for (const QChar s : kSeparators) {
             auto row = [&](const char *name) {
                 return &(QTest::addRow("%s %s", separatorName(s), name) << s);
@@ -277,6 +277,8 @@ private slots:
             *row("0..10 in 10000 points") << "0"
                                           << "10" << 10000 << 0;
             *row("0..0,003 in 4 points") << "0" << inLocale({"0,003"}, s)[0] << 4 << 1;
+            // The ends only: after 22767 sums the argument meant as -1000 is -999,99999999999914,
+            // further off than its 15 written digits show, and is truncated to -999,999.
             *row("-3276,7..3276,7 in 65535 points")
                 << inLocale({"-3276,7"}, s)[0] << inLocale({"3276,7"}, s)[0] << 65535 << 0;
         }
