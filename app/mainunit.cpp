@@ -1,7 +1,9 @@
 #include "mainunit.h"
 
 #include "aboutunit.h"
+#include "commandcaptions.h"
 #include "dialogs.h"
+#include "editorservices.h"
 #include "editunit.h"
 #include "errorguard.h"
 #include "gpssexamples.h"
@@ -76,17 +78,17 @@ void TMainForm::createMenus()
         act->setShortcut(shortcut);
         connect(act, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
     };
-    File1 = new QMenu(QStringLiteral("&Файл"), this);
+    File1 = new QMenu(CommandCaptions::fileMenu(), this);
     File1->setObjectName(QStringLiteral("File1"));
-    add(File1, "New1", QStringLiteral("&Новый"), QKeySequence(Qt::CTRL | Qt::Key_N), &TMainForm::New1Click);
-    add(File1, "Open1", QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O),
-        &TMainForm::Open1Click);
+    add(File1, "New1", CommandCaptions::newFile(), QKeySequence(Qt::CTRL | Qt::Key_N), &TMainForm::New1Click);
+    add(File1, "Open1", CommandCaptions::open(), QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::Open1Click);
     File1->addSeparator()->setObjectName(QStringLiteral("N2"));
-    add(File1, "Exit1", QStringLiteral("В&ыход"), QKeySequence(Qt::ALT | Qt::Key_F4), &TMainForm::Exit1Click);
-    Help1 = new QMenu(QStringLiteral("&?"), this);
+    // Alt+F4 closes the program here; in a document window it closes that window.
+    add(File1, "Exit1", CommandCaptions::exit(), QKeySequence(Qt::ALT | Qt::Key_F4), &TMainForm::Exit1Click);
+    Help1 = new QMenu(CommandCaptions::helpMenu(), this);
     Help1->setObjectName(QStringLiteral("Help1"));
-    add(Help1, "Contents1", QStringLiteral("&Содержание"), {}, &TMainForm::Contents1Click);
-    add(Help1, "About1", QStringLiteral("&О программе..."), {}, &TMainForm::About1Click);
+    add(Help1, "Contents1", CommandCaptions::contents(), {}, &TMainForm::Contents1Click);
+    add(Help1, "About1", CommandCaptions::about(), {}, &TMainForm::About1Click);
 }
 
 // The active document window's menus stand in the bar in place of the main window's own File and Help.
@@ -190,6 +192,21 @@ TEditForm *TMainForm::createOwnedEditor(TEditForm *owner)
     auto *editor = new TEditForm(this);
     owner->adopt(addEditor(editor));
     return editor;
+}
+
+void TMainForm::startRun(TEditForm *model)
+{
+    EditorServices::startRun(model, GpssPath, this);
+}
+
+void TMainForm::startExperiment(TEditForm *model)
+{
+    EditorServices::startExperiment(model, GpssPath, this);
+}
+
+QString TMainForm::functionStatement(QWidget *parent)
+{
+    return EditorServices::functionStatement(parent);
 }
 
 QList<TEditForm *> TMainForm::editors() const

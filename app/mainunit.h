@@ -44,6 +44,9 @@ public:
     QString gpssPath() const override { return GpssPath; }
     QWidget *mainWindow() override { return this; }
     QTableWidget *HlpGrid() const override { return m_hlpGrid; }
+    void startRun(TEditForm *model) override;
+    void startExperiment(TEditForm *model) override;
+    QString functionStatement(QWidget *parent) override;
 
 protected:
     bool event(QEvent *event) override;

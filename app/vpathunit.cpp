@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "errorguard.h"
+#include "gpssnames.h"
 #include "settingsstore.h"
 
 #include <QDir>
@@ -40,8 +41,8 @@ QFont labelFont()
 
 bool GpssProgramsPresent(const QString &dir)
 {
-    return !dir.isEmpty() && QFileInfo(dir + QStringLiteral("gpsspc.exe")).isFile() &&
-           QFileInfo(dir + QStringLiteral("gpssrept.exe")).isFile();
+    return !dir.isEmpty() && QFileInfo(dir + GpssNames::simulator()).isFile() &&
+           QFileInfo(dir + GpssNames::reportProgram()).isFile();
 }
 
 void ResolveGpssPath(SettingsStore &store, QWidget *owner, QString &gpssPath)

@@ -5,6 +5,7 @@
 #include "pathparts.h"
 #include "textfile.h"
 
+#include <QFileInfo>
 #include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 
@@ -129,4 +130,35 @@ void Document::showLines(int first, int last)
 void Document::setDarkBackground(bool dark)
 {
     formatting([&] { m_highlighter->setDark(dark); });
+}
+
+void Document::setRunSource(Document *model, const QString &resultsFile)
+{
+    m_model = model;
+    m_modelFile = model ? model->fileName() : QString();
+    m_resultsFile = resultsFile;
+    // A later run writes the file again: its time tells this run's results from the next one's.
+    m_resultsTime = QFileInfo(resultsFile).lastModified();
+}
+
+Document *Document::model() const
+{
+    return m_model && m_model->fileName() == m_modelFile ? m_model.data() : nullptr;
+}
+
+QString Document::chartsProblem() const
+{
+    if (m_resultsFile.isEmpty())
+        return QStringLiteral(
+            "Графики строятся по результатам прогона: этот отчет открыт не после моделирования.");
+    const QFileInfo results(m_resultsFile);
+    if (!results.exists())
+        return QStringLiteral("Файла результатов этого прогона (%1) больше нет: графики построить нельзя.")
+            .arg(m_resultsFile);
+    if (results.lastModified() != m_resultsTime)
+        return QStringLiteral(
+                   "Файл результатов %1 записан заново более поздним прогоном: графики этого отчета "
+                   "построить нельзя.")
+            .arg(m_resultsFile);
+    return QString();
 }

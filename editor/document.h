@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class GpssHighlighter;
@@ -62,6 +64,18 @@ public:
     // Colours that read on a dark background.
     void setDarkBackground(bool dark);
 
+    // A report made by a run: the model it came from and the results file the run left beside it.
+    void setRunSource(Document *model, const QString &resultsFile);
+    // The model's file as it was at the run, kept should its window be gone.
+    QString modelFileName() const { return m_modelFile; }
+    QString resultsFileName() const { return m_resultsFile; }
+    // The model document while it still shows modelFileName(); nullptr once it is gone or renamed.
+    Document *model() const;
+    // The model is now shown by another document (a window opened again on its file).
+    void followModel(Document *model) { m_model = model; }
+    // Why the charts of this report can't be drawn from its results file; empty when they can.
+    QString chartsProblem() const;
+
 signals:
     void kindChanged(Document::Kind kind);
     void modificationChanged(bool modified);
@@ -82,4 +96,8 @@ private:
     bool m_highlighting = true;
     GpssHighlighter *m_highlighter;
     Kind m_kind = Kind::Model;
+    QPointer<Document> m_model;
+    QString m_modelFile;
+    QString m_resultsFile;
+    QDateTime m_resultsTime;
 };

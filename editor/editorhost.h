@@ -6,7 +6,8 @@ class QTableWidget;
 class QWidget;
 class TEditForm;
 
-// What an editor window needs of the main window that holds it.
+// What an editor window needs of the main window that holds it; app/ also gives it the run, the
+// experiment and the function wizard this way.
 class EditorHost
 {
 public:
@@ -40,4 +41,13 @@ public:
 
     // The keyword table of keyword help.
     virtual QTableWidget *HlpGrid() const = 0;
+
+    // The run of model's text through the simulator and the report program, whose report opens
+    // owned by model (TEditForm::openReport).
+    virtual void startRun(TEditForm *model) = 0;
+    // Replications of model's text, summed up in a report window of its own.
+    virtual void startExperiment(TEditForm *model) = 0;
+    // The function wizard over parent: the FUNCTION statement to insert ('\n' between lines, ending
+    // in one), empty when the user made none.
+    virtual QString functionStatement(QWidget *parent) = 0;
 };

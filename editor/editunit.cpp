@@ -4,6 +4,7 @@
 #include "apptitle.h"
 #include "chartdata.h"
 #include "chartwindow.h"
+#include "commandcaptions.h"
 #include "dialogs.h"
 #include "document.h"
 #include "documentreplace.h"
@@ -11,18 +12,13 @@
 #include "errorguard.h"
 #include "errorlines.h"
 #include "errornavigation.h"
-#include "experimentrun.h"
-#include "funcunit.h"
-#include "gpssrun.h"
+#include "gpssnames.h"
 #include "helpgrid.h"
 #include "modelcolouring.h"
 #include "pathparts.h"
 #include "resultsfile.h"
 #include "richedit.h"
 #include "searchdialogs.h"
-#include "statement.h"
-#include "textfile.h"
-#include "textsearch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,9 +106,9 @@ void TEditForm::createActions()
         return act;
     };
     Actions &a = m_actions;
-    a.New1 = make("New1", QStringLiteral("&Новый"), QKeySequence(Qt::CTRL | Qt::Key_N),
+    a.New1 = make("New1", CommandCaptions::newFile(), QKeySequence(Qt::CTRL | Qt::Key_N),
                   [this] { m_host->New1Click(); });
-    a.Open1 = make("Open1", QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+    a.Open1 = make("Open1", CommandCaptions::open(), QKeySequence(Qt::CTRL | Qt::Key_O),
                    [this] { m_host->Open1Click(); });
     a.Close1 = make("Close1", QStringLiteral("&Закрыть"), QKeySequence(Qt::ALT | Qt::Key_F4),
                     [this] { Close1Click(); });
@@ -123,7 +119,7 @@ void TEditForm::createActions()
                     [this] { Print1Click(); });
     a.PrintSetup1 =
         make("PrintSetup1", QStringLiteral("Настройка пе&чати..."), {}, [this] { PrintSetup1Click(); });
-    a.Exit1 = make("Exit1", QStringLiteral("В&ыход"), {}, [this] { m_host->Exit1Click(); });
+    a.Exit1 = make("Exit1", CommandCaptions::exit(), {}, [this] { m_host->Exit1Click(); });
     // The editing items go through the same path as their keys: the menu is refreshed first.
     a.Undo1 = make("Undo1", QStringLiteral("&Отменить"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                    [this] { editShortcut(QKeySequence::Undo); });
@@ -152,8 +148,8 @@ void TEditForm::createActions()
         make("Experiment1", QStringLiteral("&Эксперимент..."), {}, [this] { Experiment1Click(); });
     a.Tile1 = make("Tile1", QStringLiteral("&Мозаика"), {}, [this] { Tile1Click(); });
     a.Cascade1 = make("Cascade1", QStringLiteral("&Каскад"), {}, [this] { Cascade1Click(); });
-    a.Contents1 = make("Contents1", QStringLiteral("&Содержание"), {}, [this] { m_host->Contents1Click(); });
-    a.About1 = make("About1", QStringLiteral("&О программе..."), {}, [this] { m_host->About1Click(); });
+    a.Contents1 = make("Contents1", CommandCaptions::contents(), {}, [this] { m_host->Contents1Click(); });
+    a.About1 = make("About1", CommandCaptions::about(), {}, [this] { m_host->About1Click(); });
     a.PpMnuHelp = make("PpMnuHelp", QStringLiteral("&Поиск справки..."), QKeySequence(Qt::Key_F1),
                        [this] { PpMnuHelpClick(); });
     a.PpDesign = make("PpDesign", QStringLiteral("&Моделирование"), {}, [this] { Start1Click(); });
@@ -183,7 +179,7 @@ void TEditForm::createMenus()
     };
     const Actions &a = m_actions;
     File1 = menu(
-        "File1", QStringLiteral("&Файл"),
+        "File1", CommandCaptions::fileMenu(),
         {a.New1, a.Open1, a.Close1, a.Save1, a.SaveAs1, nullptr, a.Print1, a.PrintSetup1, nullptr, a.Exit1});
     Edit1 = menu("Edit1", QStringLiteral("&Правка"),
                  {a.Undo1, nullptr, a.Cut1, a.Copy1, a.Paste1, a.SelAll, nullptr, a.Find1, a.Replace1});
@@ -191,7 +187,7 @@ void TEditForm::createMenus()
                    {a.Functions, nullptr, a.Highlight1, nullptr, a.NextError1, a.Charts1});
     Design1 = menu("Design1", QStringLiteral("&Моделирование"), {a.Start1, a.Experiment1});
     Window1 = menu("Window1", QStringLiteral("&Окно"), {a.Tile1, a.Cascade1});
-    Help1 = menu("Help1", QStringLiteral("&?"), {a.Contents1, a.About1});
+    Help1 = menu("Help1", CommandCaptions::helpMenu(), {a.Contents1, a.About1});
     PpMnu = menu("PpMnu", QString(),
                  {a.PpMnuHelp, nullptr, a.PpDesign, nullptr, a.PpmnuCut, a.PpMnuCopy, a.PpMnuIns, nullptr,
                   a.PpFind, a.PpReplace});
@@ -462,14 +458,14 @@ void TEditForm::Start1Click()
     // The shortcut reaches here only in model mode; the menu items are disabled otherwise.
     if (!m_document->isModel())
         return;
-    StartRun(*this, m_host->gpssPath(), m_host->mainWindow());
+    m_host->startRun(this);
 }
 
 void TEditForm::Experiment1Click()
 {
     if (!m_document->isModel())
         return;
-    StartExperiment(*this, m_host->gpssPath(), m_host->mainWindow());
+    m_host->startExperiment(this);
 }
 
 void TEditForm::Tile1Click()
@@ -509,11 +505,11 @@ void TEditForm::showSearchDialog(SearchDialog *dialog)
         return;
     }
     const QTextCursor cursor = m_edit->textCursor();
-    FSearchText = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
-    FSearchPos = editorPosition(cursor.selectionStart());
+    m_search.begin(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'),
+                   editorPosition(cursor.selectionStart()));
     // An open dialog goes on showing its own text, and that is what its next Find Next looks for.
     if (!dialog->isVisible())
-        dialog->setFindText(FSearchText);
+        dialog->setFindText(m_search.FSearchText);
     dialog->present();
 }
 
@@ -524,68 +520,66 @@ int TEditForm::editorPosition(int documentPosition) const
 
 void TEditForm::FindDlgFind()
 {
-    if (FindDlg->findText() != FSearchText)
-        FSearchText = FindDlg->findText();
+    m_search.take(FindDlg->findText());
     SearchNext(FindDlg);
 }
 
 void TEditForm::ReplaceDlgFind()
 {
-    if (ReplaceDlg->findText() != FSearchText)
-        FSearchText = ReplaceDlg->findText();
+    m_search.take(ReplaceDlg->findText());
     SearchNext(ReplaceDlg);
 }
 
 void TEditForm::SearchNext(SearchDialog *dialog)
 {
-    const QString text = m_document->text();
-    const qsizetype match =
-        TextSearch::findIndex(text, FSearchText, TextSearch::indexOf(text, FSearchPos), dialog->options());
+    const bool replacing = m_search.FReplaceOne;
+    const qsizetype match = m_search.next(m_document->text(), dialog->options());
     if (match < 0) {
         searchEnded(dialog);
         return;
     }
-    if (!FReplaceOne)
+    // Found for a single Replace, the match is replaced at once: the dialog keeps the focus.
+    if (!replacing)
         m_host->mainWindow()->activateWindow();
+    select(match, m_search.FSearchText.size());
+}
+
+void TEditForm::select(qsizetype index, qsizetype length)
+{
     QTextCursor cursor(m_document->textDocument());
-    cursor.setPosition(int(match));
-    cursor.setPosition(int(match + FSearchText.size()), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(index));
+    cursor.setPosition(int(index + length), QTextCursor::KeepAnchor);
     m_edit->setTextCursor(cursor);
-    FSearchPos = int(TextSearch::editorPosition(text, match) + TextSearch::editorLength(FSearchText));
-    FReplaceOne = false;
 }
 
 void TEditForm::searchEnded(SearchDialog *dialog)
 {
-    if (Dialogs::confirm(dialog, QStringLiteral("Просмотр текста закончен.\rНачать поиск с начала?"),
-                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        FSearchPos = 0;
-    FSearchEnded = true;
-    FReplaceOne = false;
+    m_search.ended(Dialogs::confirm(dialog,
+                                    QStringLiteral("Просмотр текста закончен.\rНачать поиск с начала?"),
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes);
 }
 
 void TEditForm::ReplaceDlgReplace()
 {
-    const QString replacement = ReplaceDlg->replaceText();
+    m_search.FSearchEnded = false;
     if (ReplaceDlg->isReplaceAll()) {
-        FSearchEnded = false;
         ReplaceAll();
-        FSearchEnded = false;
+        m_search.FSearchEnded = false;
         return;
     }
-    FReplaceOne = true;
-    FSearchEnded = false;
+    m_search.FReplaceOne = true;
     ReplaceDlgFind();
-    if (FSearchEnded)
+    if (m_search.FSearchEnded)
         return;
     // The match is selected; replacing it is one step for Undo.
+    const QString replacement = ReplaceDlg->replaceText();
     QTextCursor cursor = m_edit->textCursor();
     const int start = editorPosition(cursor.selectionStart());
     cursor.beginEditBlock();
     cursor.insertText(replacement);
     cursor.endEditBlock();
     m_edit->setTextCursor(cursor);
-    FSearchPos = int(start + TextSearch::editorLength(replacement));
+    m_search.replaced(start, replacement);
 }
 
 // Every match from FSearchPos to the end, each replaced and never searched again, then the question
@@ -593,37 +587,31 @@ void TEditForm::ReplaceDlgReplace()
 // one step for Undo and one repaint, however many there are.
 void TEditForm::ReplaceAll()
 {
-    if (ReplaceDlg->findText() != FSearchText)
-        FSearchText = ReplaceDlg->findText();
+    m_search.take(ReplaceDlg->findText());
     const QString replacement = ReplaceDlg->replaceText();
-    const QString text = m_document->text();
+    const qsizetype found = m_search.FSearchText.size();
     const TextSearch::ReplaceAllPlan plan =
-        TextSearch::planReplaceAll(text, FSearchText, replacement, FSearchPos, ReplaceDlg->options());
+        m_search.replaceAll(m_document->text(), replacement, ReplaceDlg->options());
     if (!plan.matches.isEmpty()) {
         m_host->mainWindow()->activateWindow();
-        replaceInDocument(m_document->textDocument(), plan.matches, FSearchText.size(), replacement);
+        replaceInDocument(m_document->textDocument(), plan.matches, found, replacement);
         // The caret stands after the last replacement, as if each had been typed over its match.
         const qsizetype last =
-            plan.matches.constLast() + (plan.matches.size() - 1) * (replacement.size() - FSearchText.size());
-        QTextCursor cursor(m_document->textDocument());
-        cursor.setPosition(int(last + replacement.size()));
-        m_edit->setTextCursor(cursor);
-        FSearchPos = int(plan.endPosition);
-        FReplaceOne = false;
+            plan.matches.constLast() + (plan.matches.size() - 1) * (replacement.size() - found);
+        select(last + replacement.size(), 0);
     }
     searchEnded(ReplaceDlg);
 }
 
 void TEditForm::FunctionsClick()
 {
-    TFuncForm wizard(this);
-    wizard.exec();
-    if (wizard.header().isEmpty())
+    const QString statement = m_host->functionStatement(this);
+    if (statement.isEmpty())
         return;
     // Inserted before the selection, which stays in the text, as one edit the user can undo.
     QTextCursor cursor = m_edit->textCursor();
     cursor.setPosition(cursor.selectionStart());
-    cursor.insertText(FunctionStatement::documentText(wizard.header(), wizard.body()));
+    cursor.insertText(statement);
     m_edit->setTextCursor(cursor);
 }
 
@@ -644,25 +632,15 @@ void TEditForm::Charts1Click()
 {
     if (isModelMode())
         return;
-    if (m_resultsFile.isEmpty()) {
-        Dialogs::error(this, QStringLiteral("Графики строятся по результатам прогона: этот отчет открыт не "
-                                            "после моделирования."));
+    const QString problem = m_document->chartsProblem();
+    if (!problem.isEmpty()) {
+        Dialogs::error(this, problem);
         return;
     }
-    const QFileInfo results(m_resultsFile);
-    if (!results.exists()) {
-        Dialogs::error(this, QStringLiteral("Файла результатов этого прогона (%1) больше нет: графики "
-                                            "построить нельзя.")
-                                 .arg(m_resultsFile));
-        return;
-    }
-    if (results.lastModified() != m_resultsTime) {
-        Dialogs::error(this, QStringLiteral("Файл результатов %1 записан заново более поздним прогоном: "
-                                            "графики этого отчета построить нельзя.")
-                                 .arg(m_resultsFile));
-        return;
-    }
-    const QList<ChartData::Section> sections = ChartData::sections(ResultsFile::read(m_resultsFile));
+    const ResultsFile::Run run = ResultsFile::read(m_document->resultsFileName());
+    if (run.problem != ResultsFile::Problem::None)
+        throw AppError(run.problemText);
+    const QList<ChartData::Section> sections = ChartData::sections(run);
     if (sections.isEmpty()) {
         Dialogs::notice(this, QStringLiteral("Прогон не дал ни одного отчета: графиков нет."));
         return;
@@ -679,26 +657,17 @@ void TEditForm::PpMnuHelpClick()
     ShowKeywordHelp(*m_host->HlpGrid(), text, column, m_host->mainWindow());
 }
 
-QString TEditForm::modelText() const
-{
-    return m_document->text();
-}
-
 void TEditForm::openReport(const QString &fullPath, const QString &caption)
 {
     TEditForm *report = m_host->createOwnedEditor(this);
     // The results file lies beside the report, in the folder of the run.
-    report->setRunSource(this, QFileInfo(fullPath).dir().filePath(QStringLiteral("report.gps")));
+    report->setRunSource(this, QFileInfo(fullPath).dir().filePath(GpssNames::resultsFile()));
     report->LoadFile(fullPath, caption);
 }
 
 void TEditForm::setRunSource(TEditForm *model, const QString &resultsFile)
 {
-    m_model = model;
-    m_modelFile = model ? model->fileName() : QString();
-    m_resultsFile = resultsFile;
-    // A later run writes the file again: its time tells this run's results from the next one's.
-    m_resultsTime = QFileInfo(resultsFile).lastModified();
+    m_document->setRunSource(model ? model->document() : nullptr, resultsFile);
 }
 
 void TEditForm::ShowLine(int line)
@@ -743,16 +712,21 @@ void TEditForm::NextError1Click()
 
 void TEditForm::goToModelLine(int line)
 {
-    if (!m_model || m_model->fileName() != m_modelFile) {
-        m_model = findEditorOf(this, m_modelFile);
-        if (!m_model) {
-            if (m_modelFile.isEmpty())
+    Document *model = m_document->model();
+    if (!model) {
+        model = findModel(this, m_document->modelFileName());
+        if (!model) {
+            if (m_document->modelFileName().isEmpty())
                 return;
-            TEditForm *model = m_host->createEditor();
-            m_model = model;
-            model->LoadFile(m_modelFile);
+            TEditForm *editor = m_host->createEditor();
+            editor->LoadFile(m_document->modelFileName());
+            model = editor->document();
         }
+        m_document->followModel(model);
     }
-    activateEditor(m_model);
-    m_model->ShowLine(line);
+    auto *editor = qobject_cast<TEditForm *>(windowShowing(this, model));
+    if (!editor)
+        return;
+    activateEditor(editor);
+    editor->ShowLine(line);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "runtarget.h"
+#include "searchsession.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +18,7 @@ class SearchDialog;
 
 // A document window: one GPSS model (editable, can be run) or one report (read-only). The window
 // shows its Document and carries out the commands of its menus.
-class TEditForm : public QWidget, private RunTarget
+class TEditForm : public QWidget
 {
     Q_OBJECT
 public:
@@ -86,11 +85,14 @@ public:
     // Report windows opened from this one; they go when it goes.
     void adopt(QMdiSubWindow *owned);
 
-    // A report window's run: the model window it came from (its file, should the window be gone) and
-    // the results file the run left.
+    // A report window's run: the model window it came from and the results file the run left; its
+    // Document keeps them.
     void setRunSource(TEditForm *model, const QString &resultsFile);
-    QString modelFileName() const { return m_modelFile; }
-    QString resultsFileName() const { return m_resultsFile; }
+
+    // Opens a new read-only window owned by this model window, showing the report at fullPath (a
+    // run's, the results file beside it) under caption; throws AppError when the file can't be read
+    // (the window stays, empty).
+    void openReport(const QString &fullPath, const QString &caption);
 
     // Puts the caret at the start of 1-based line (the last one when the text is shorter) and shows it.
     void ShowLine(int line);
@@ -148,15 +150,9 @@ private:
     void SearchNext(SearchDialog *dialog);
     void searchEnded(SearchDialog *dialog);
     void ReplaceAll();
+    void select(qsizetype index, qsizetype length);
     int editorPosition(int documentPosition) const;
     void goToModelLine(int line);
-
-    // RunTarget
-    QString documentName() const override { return fileName(); }
-    QString modelText() const override;
-    void openReport(const QString &fullPath, const QString &caption) override;
-    void tile() override { Tile1Click(); }
-    QWidget *window() override { return this; }
 
     EditorHost *m_host;
     RichEdit *m_edit;
@@ -165,17 +161,9 @@ private:
     // The Save dialog's memory: the file name chosen last in this window.
     QString m_lastSaveName = QStringLiteral("noname");
     QList<QPointer<QMdiSubWindow>> m_owned;
-    QPointer<TEditForm> m_model;
-    QString m_modelFile;
-    QString m_resultsFile;
-    QDateTime m_resultsTime;
 
-    // Find and replace: what to find ('\n' between lines) and where the next search begins, a line
-    // break counting two; both dialogs share them.
-    QString FSearchText;
-    int FSearchPos = 0;
-    bool FSearchEnded = false; // the last search reached the end of the text
-    bool FReplaceOne = false;  // a single Replace is running its search
+    // Find and replace, shared by both dialogs.
+    SearchSession m_search;
     FindDialog *FindDlg = nullptr;
     ReplaceDialog *ReplaceDlg = nullptr;
 

@@ -1,6 +1,6 @@
 #include "errornavigation.h"
 
-#include "editunit.h"
+#include "document.h"
 #include "errorguard.h"
 
 #include <QEvent>
@@ -53,6 +53,20 @@ QMdiSubWindow *subWindowOf(QWidget *widget)
     return nullptr;
 }
 
+// A document window owns the document it shows.
+Document *documentOf(QMdiSubWindow *sub)
+{
+    return sub->widget() ? sub->widget()->findChild<Document *>(QString(), Qt::FindDirectChildrenOnly)
+                         : nullptr;
+}
+
+QList<QMdiSubWindow *> windowsBeside(QWidget *from)
+{
+    QMdiSubWindow *own = subWindowOf(from);
+    QMdiArea *area = own ? own->mdiArea() : nullptr;
+    return area ? area->subWindowList() : QList<QMdiSubWindow *>();
+}
+
 } // namespace
 
 void watchDoubleClicks(QWidget *widget, QObject *owner, std::function<bool(const QPoint &)> onDoubleClick)
@@ -60,21 +74,28 @@ void watchDoubleClicks(QWidget *widget, QObject *owner, std::function<bool(const
     widget->installEventFilter(new DoubleClickWatcher(owner, std::move(onDoubleClick)));
 }
 
-TEditForm *findEditorOf(QWidget *from, const QString &fileName)
+QWidget *windowShowing(QWidget *from, const Document *document)
 {
-    QMdiSubWindow *own = subWindowOf(from);
-    QMdiArea *area = own ? own->mdiArea() : nullptr;
-    if (!area || fileName.isEmpty())
-        return nullptr;
-    for (QMdiSubWindow *sub : area->subWindowList()) {
-        auto *editor = qobject_cast<TEditForm *>(sub->widget());
-        if (editor && editor->isModelMode() && sameFile(editor->fileName(), fileName))
-            return editor;
+    for (QMdiSubWindow *sub : windowsBeside(from)) {
+        if (document && documentOf(sub) == document)
+            return sub->widget();
     }
     return nullptr;
 }
 
-void activateEditor(TEditForm *editor)
+Document *findModel(QWidget *from, const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return nullptr;
+    for (QMdiSubWindow *sub : windowsBeside(from)) {
+        Document *document = documentOf(sub);
+        if (document && document->isModel() && sameFile(document->fileName(), fileName))
+            return document;
+    }
+    return nullptr;
+}
+
+void activateEditor(QWidget *editor)
 {
     QMdiSubWindow *sub = subWindowOf(editor);
     if (sub && sub->mdiArea())

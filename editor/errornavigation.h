@@ -3,10 +3,10 @@
 #include <QString>
 #include <functional>
 
+class Document;
 class QObject;
 class QPoint;
 class QWidget;
-class TEditForm;
 
 // What a report window needs to lead from an error line to its model window.
 
@@ -14,8 +14,11 @@ class TEditForm;
 // widget does not get the double-click.
 void watchDoubleClicks(QWidget *widget, QObject *owner, std::function<bool(const QPoint &)> onDoubleClick);
 
-// The model window among the document windows beside `from` that shows fileName; nullptr when none.
-TEditForm *findEditorOf(QWidget *from, const QString &fileName);
+// The document window beside `from` (in the same MDI area) that shows document; nullptr when none.
+QWidget *windowShowing(QWidget *from, const Document *document);
+
+// The model among the documents shown beside `from` whose file is fileName; nullptr when none.
+Document *findModel(QWidget *from, const QString &fileName);
 
 // Makes editor the active document window.
-void activateEditor(TEditForm *editor);
+void activateEditor(QWidget *editor);

@@ -6,19 +6,17 @@
 namespace GpssSyntax {
 namespace {
 
-// Block and statement words of GPSS/PC.
+// The block and statement words of the bundled simulator's dialect, the ones `gpsspc.exe --keywords`
+// prints (a test holds the two together): a word it refuses is not coloured as one.
 constexpr QStringView kKeywords[] = {
-    u"ADOPT",    u"ADVANCE", u"ALTER",     u"ASSEMBLE",   u"ASSIGN",     u"BUFFER",    u"BVARIABLE",
-    u"CLEAR",    u"COUNT",   u"DEPART",    u"DISPLACE",   u"END",        u"ENTER",     u"EQU",
-    u"EXAMINE",  u"FAVAIL",  u"FUNAVAIL",  u"FUNCTION",   u"FVARIABLE",  u"GATE",      u"GATHER",
-    u"GENERATE", u"INDEX",   u"INITIAL",   u"JOIN",       u"LEAVE",      u"LINK",      u"LOGIC",
-    u"LOOP",     u"MARK",    u"MATCH",     u"MATRIX",     u"MSAVEVALUE", u"PREEMPT",   u"PRINT",
-    u"PRIORITY", u"QTABLE",  u"QUEUE",     u"REALLOCATE", u"RELEASE",    u"REMOVE",    u"RESET",
-    u"RETURN",   u"SAVAIL",  u"SAVEVALUE", u"SCAN",       u"SEIZE",      u"SELECT",    u"SIMULATE",
-    u"SPLIT",    u"START",   u"STORAGE",   u"SUNAVAIL",   u"TABLE",      u"TABULATE",  u"TERMINATE",
-    u"TEST",     u"TRACE",   u"TRANSFER",  u"UNLINK",     u"UNTRACE",    u"USERCHAIN", u"VARIABLE",
-    u"WRITE",    u"XACT",    u"XID",
-};
+    u"ADVANCE",  u"ASSEMBLE",  u"ASSIGN",   u"BVARIABLE", u"CLEAR",      u"COUNT",    u"DEPART",
+    u"END",      u"ENTER",     u"EQU",      u"FAVAIL",    u"FUNAVAIL",   u"FUNCTION", u"FVARIABLE",
+    u"GATE",     u"GATHER",    u"GENERATE", u"INITIAL",   u"LEAVE",      u"LINK",     u"LOGIC",
+    u"LOOP",     u"MARK",      u"MATCH",    u"MATRIX",    u"MSAVEVALUE", u"PREEMPT",  u"PRINT",
+    u"PRIORITY", u"QTABLE",    u"QUEUE",    u"RELEASE",   u"RESET",      u"RETURN",   u"RMULT",
+    u"SAVAIL",   u"SAVEVALUE", u"SEIZE",    u"SELECT",    u"SIMULATE",   u"SPLIT",    u"START",
+    u"STORAGE",  u"SUNAVAIL",  u"TABLE",    u"TABULATE",  u"TERMINATE",  u"TEST",     u"TRANSFER",
+    u"UNLINK",   u"VARIABLE"};
 
 // Statements that take no operands: whatever follows them is a comment.
 constexpr QStringView kBare[] = {u"CLEAR", u"END", u"RESET", u"SIMULATE"};
@@ -193,6 +191,14 @@ bool isOperandField(const Field &field)
 }
 
 } // namespace
+
+QStringList keywords()
+{
+    QStringList words;
+    for (QStringView word : kKeywords)
+        words << word.toString();
+    return words;
+}
 
 bool isKeyword(QStringView word)
 {

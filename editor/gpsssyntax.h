@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // The parts of one line of a GPSS model, as the model window colours them. A line is read on its own:
@@ -29,6 +30,9 @@ struct Span
 
 // The coloured parts of line, left to right; blanks and punctuation belong to none.
 QList<Span> spans(QStringView line);
+
+// The block and statement words, upper case.
+QStringList keywords();
 
 // Whether word (any letter case) is a GPSS block or statement word.
 bool isKeyword(QStringView word);

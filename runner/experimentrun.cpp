@@ -4,6 +4,7 @@
 #include "consolewindow.h"
 #include "dialogs.h"
 #include "experimentrunner.h"
+#include "gpssnames.h"
 #include "replicationseeds.h"
 #include "rundirectory.h"
 #include "runnames.h"
@@ -13,10 +14,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-
-namespace {
-const QString simulatorProgram = QStringLiteral("gpsspc.exe");
-}
 
 QString experimentReportName(const QString &documentName)
 {
@@ -48,7 +45,7 @@ void RunExperiment(RunTarget &target, const QString &gpssPath, QWidget *mainWind
     if (gpssPath.isEmpty() || !QDir(gpssDir).exists())
         throw AppError(QStringLiteral("Каталог GPSS '%1' не найден").arg(gpssPath));
     const QString runDir = RunDirectory::forGpssDirectory(gpssDir);
-    const QString simulator = QDir(gpssDir).filePath(simulatorProgram);
+    const QString simulator = QDir(gpssDir).filePath(GpssNames::simulator());
     if (!QFileInfo(simulator).isExecutable()) {
         Dialogs::error(target.window(), QStringLiteral("Ошибка №2 при моделировании!!!"));
         return;

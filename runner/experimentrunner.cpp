@@ -1,6 +1,8 @@
 #include "experimentrunner.h"
 
 #include "apperror.h"
+#include "gpssnames.h"
+#include "replicationresults.h"
 #include "replicationseeds.h"
 #include "textfile.h"
 
@@ -122,9 +124,9 @@ void ExperimentRunner::ended(QProcess *process)
     } else if (m_aborting) {
         replication.failure = QStringLiteral("прерван");
     } else {
-        replication.results = ReplicationResults::read(QDir(dir).filePath(QStringLiteral("report.gps")));
-        replication.failure =
-            ReplicationResults::failure(replication.results, process->property("insertedLine").toInt());
+        const ResultsFile::Run run = ResultsFile::read(QDir(dir).filePath(GpssNames::resultsFile()));
+        replication.reports = ReplicationResults::figures(run);
+        replication.failure = ReplicationResults::failure(run, process->property("insertedLine").toInt());
         if (process->exitStatus() == QProcess::CrashExit)
             replication.failure = QStringLiteral("%1 завершился аварийно").arg(program);
         else if (replication.failure.isEmpty() && process->exitCode() != 0)

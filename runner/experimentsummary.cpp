@@ -41,7 +41,7 @@ Collected collect(const QList<const Replication *> &used)
 {
     Collected c;
     for (const Replication *replication : used) {
-        const auto &reports = replication->results.reports;
+        const auto &reports = replication->reports;
         for (int r = 0; r < reports.size(); ++r) {
             // Models with several STARTs report each; their figures are told apart by the report number.
             const QString prefix = reports.size() > 1 ? QStringLiteral("Отчет %1: ").arg(r + 1) : QString();

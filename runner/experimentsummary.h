@@ -14,7 +14,8 @@ struct Replication
 {
     QString label;   // "Прогон 3", or the results file it came from
     QString failure; // empty when it counts
-    ReplicationResults::Results results;
+    // The figures of each report; empty for a replication that failed.
+    QList<ReplicationResults::Figures> reports;
 };
 
 struct Header

@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "dialogs.h"
+#include "gpssnames.h"
 #include "processstart.h"
 #include "rundirectory.h"
 #include "runnames.h"
@@ -14,9 +15,9 @@
 
 namespace {
 
-const QString simulatorProgram = QStringLiteral("gpsspc.exe");
-const QString reportProgram = QStringLiteral("gpssrept.exe");
-const QString resultsFile = QStringLiteral("report.gps");
+const QString simulatorProgram = GpssNames::simulator();
+const QString reportProgram = GpssNames::reportProgram();
+const QString resultsFile = GpssNames::resultsFile();
 
 // Deletes the simulator's copy of the model however the run ends; a copy that won't go is left.
 class TempCopyRemover

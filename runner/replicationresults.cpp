@@ -1,137 +1,110 @@
 #include "replicationresults.h"
 
-#include <QFile>
+#include "gpssnames.h"
 
 namespace ReplicationResults {
 namespace {
 
-// The figures each record contributes: field index (after the record word and the name) and column.
-struct Column
+// Appends "WORD NAME TITLE" figures for one record.
+class FigureList
 {
-    int field;
-    const char *title;
+public:
+    explicit FigureList(Figures &to) : m_to(to) {}
+
+    FigureList &of(const char *word, const QString &name)
+    {
+        m_prefix = QLatin1String(word) + u' ' + name + u' ';
+        return *this;
+    }
+    FigureList &add(const char *title, double value)
+    {
+        m_to.append({m_prefix + QLatin1String(title), value});
+        return *this;
+    }
+
+private:
+    Figures &m_to;
+    QString m_prefix;
 };
 
-struct RecordLayout
+Figures figuresOf(const ResultsFile::Report &report)
 {
-    const char *word;
-    QList<Column> columns;
-};
-
-const QList<RecordLayout> &layouts()
-{
-    static const QList<RecordLayout> all = {
-        {"FACILITY", {{1, "ENTRIES"}, {2, "UTIL."}, {3, "AVE. TIME"}}},
-        {"QUEUE",
-         {{1, "MAX"},
-          {2, "CONT."},
-          {3, "ENTRIES"},
-          {4, "ENTRIES(0)"},
-          {5, "AVE.CONT."},
-          {6, "AVE.TIME"},
-          {7, "AVE.(-0)"}}},
-        {"STORAGE", {{2, "REMAIN"}, {3, "MIN."}, {4, "MAX."}, {5, "ENTRIES"}, {7, "AVE.C."}, {8, "UTIL."}}},
-        {"TABLE", {{1, "MEAN"}, {2, "STD.DEV."}, {4, "ENTRIES"}}},
-        {"SAVEVALUE", {{2, "VALUE"}}},
-        {"USERCHAIN", {{1, "CHAIN_SIZE"}, {3, "AVE.CONT"}, {4, "ENTRIES"}, {5, "MAX"}, {6, "AVE.TIME"}}},
-    };
-    return all;
-}
-
-bool number(const QString &text, double &value)
-{
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok;
+    Figures out;
+    if (report.hasClock)
+        out << Figure{QStringLiteral("START_TIME"), report.clock.startTime}
+            << Figure{QStringLiteral("END_TIME"), report.clock.endTime};
+    FigureList list(out);
+    for (const ResultsFile::Facility &f : report.facilities)
+        list.of("FACILITY", f.name)
+            .add("ENTRIES", double(f.entries))
+            .add("UTIL.", f.utilisation)
+            .add("AVE. TIME", f.averageTime);
+    for (const ResultsFile::Queue &q : report.queues)
+        list.of("QUEUE", q.name)
+            .add("MAX", double(q.maximum))
+            .add("CONT.", double(q.contents))
+            .add("ENTRIES", double(q.entries))
+            .add("ENTRIES(0)", double(q.zeroEntries))
+            .add("AVE.CONT.", q.averageContents)
+            .add("AVE.TIME", q.averageTime)
+            .add("AVE.(-0)", q.averageNonZeroTime);
+    for (const ResultsFile::Storage &s : report.storages)
+        list.of("STORAGE", s.name)
+            .add("REMAIN", double(s.remaining))
+            .add("MIN.", double(s.minimum))
+            .add("MAX.", double(s.maximum))
+            .add("ENTRIES", double(s.entries))
+            .add("AVE.C.", s.averageContents)
+            .add("UTIL.", s.utilisation);
+    for (const ResultsFile::Table &t : report.tables)
+        list.of("TABLE", t.name)
+            .add("MEAN", t.mean)
+            .add("STD.DEV.", t.deviation)
+            .add("ENTRIES", double(t.entries));
+    for (const ResultsFile::Savevalue &x : report.savevalues)
+        list.of("SAVEVALUE", x.name).add("VALUE", x.value);
+    for (const ResultsFile::UserChain &c : report.userChains)
+        list.of("USERCHAIN", c.name)
+            .add("CHAIN_SIZE", double(c.size))
+            .add("AVE.CONT", c.averageContents)
+            .add("ENTRIES", double(c.entries))
+            .add("MAX", double(c.maximum))
+            .add("AVE.TIME", c.averageTime);
+    return out;
 }
 
 } // namespace
 
-Results parse(const QByteArray &text)
+QList<Figures> figures(const ResultsFile::Run &run)
 {
-    Results results;
-    QList<QByteArray> lines = text.split('\n');
-    if (lines.isEmpty() || !lines.first().startsWith("ZELVAR-GPSS-RESULTS\t1")) {
-        results.problem = Results::Problem::Unreadable;
-        return results;
-    }
-    bool ended = false;
-    QList<Figure> *report = nullptr;
-    for (QByteArray raw : lines) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        const QStringList fields = QString::fromUtf8(raw).split(u'\t');
-        const QString word = fields.first();
-        if (word == u"END") {
-            ended = true;
-            break;
-        }
-        if (word == u"ERROR" && fields.size() >= 3) {
-            results.errors.append({fields[1].toInt(), fields.mid(2).join(u' ')});
-        } else if (word == u"REPORT") {
-            results.reports.append(QList<Figure>());
-            report = &results.reports.last();
-        } else if (word == u"ENDREPORT") {
-            report = nullptr;
-        } else if (report && word == u"CLOCK" && fields.size() >= 3) {
-            double value = 0;
-            if (number(fields[1], value))
-                report->append({QStringLiteral("START_TIME"), value});
-            if (number(fields[2], value))
-                report->append({QStringLiteral("END_TIME"), value});
-        } else if (report && fields.size() >= 2) {
-            for (const RecordLayout &layout : layouts()) {
-                if (word != QLatin1String(layout.word))
-                    continue;
-                for (const Column &column : layout.columns) {
-                    double value = 0;
-                    if (column.field + 1 < fields.size() && number(fields[column.field + 1], value))
-                        report->append({word + u' ' + fields[1] + u' ' + QLatin1String(column.title), value});
-                }
-            }
-        }
-    }
-    if (!ended)
-        results.problem = Results::Problem::CutShort;
-    return results;
+    QList<Figures> out;
+    for (const ResultsFile::Report &report : run.reports)
+        out.append(figuresOf(report));
+    return out;
 }
 
-Results read(const QString &path)
+QString failure(const ResultsFile::Run &run, int insertedLine)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        Results missing;
-        missing.problem = Results::Problem::Missing;
-        return missing;
+    if (!run.errors.isEmpty()) {
+        ResultsFile::Error first = run.errors.first();
+        if (insertedLine > 0 && first.line > insertedLine)
+            --first.line;
+        return first.text();
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        Results unreadable;
-        unreadable.problem = Results::Problem::Unreadable;
-        return unreadable;
-    }
-    return parse(file.readAll());
-}
-
-QString failure(const Results &results, int insertedLine)
-{
-    if (!results.errors.isEmpty()) {
-        const ModelError &first = results.errors.first();
-        int line = first.line;
-        if (insertedLine > 0 && line > insertedLine)
-            --line;
-        return line > 0 ? QStringLiteral("Строка %1: %2").arg(line).arg(first.message) : first.message;
-    }
-    switch (results.problem) {
-    case Results::Problem::Missing:
-        return QStringLiteral("нет файла результатов report.gps");
-    case Results::Problem::Unreadable:
-        return QStringLiteral("файл результатов report.gps не читается");
-    case Results::Problem::CutShort:
-        return QStringLiteral("файл результатов report.gps оборван");
-    case Results::Problem::None:
+    const QString file = GpssNames::resultsFile();
+    switch (run.problem) {
+    case ResultsFile::Problem::Missing:
+        return QStringLiteral("нет файла результатов ") + file;
+    case ResultsFile::Problem::Unreadable:
+    case ResultsFile::Problem::NotResults:
+    case ResultsFile::Problem::Damaged:
+        return QStringLiteral("файл результатов %1 не читается").arg(file);
+    case ResultsFile::Problem::None:
         break;
     }
-    if (results.reports.isEmpty())
+    if (!run.complete)
+        return QStringLiteral("файл результатов %1 оборван").arg(file);
+    if (run.reports.isEmpty())
         return QStringLiteral("модель не дала ни одного отчета");
     return QString();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QByteArray>
+#include "resultsfile.h"
+
 #include <QList>
 #include <QString>
 
-// What the summary of an experiment needs from one simulator results file (report.gps): the figures
-// of each report, the errors, and whether the file was whole.
+// What the summary of an experiment takes from one replication's results file: the figures of each
+// report, and why the replication can't count.
 namespace ReplicationResults {
 
 struct Figure
@@ -14,33 +15,14 @@ struct Figure
     double value = 0;
 };
 
-struct ModelError
-{
-    int line = 0; // 0: the error belongs to no line
-    QString message;
-};
+using Figures = QList<Figure>;
 
-struct Results
-{
-    enum class Problem
-    {
-        None,
-        Missing,    // no file
-        Unreadable, // not our results file, or a version we don't know
-        CutShort,   // no END line: the simulator did not finish writing it
-    };
-    Problem problem = Problem::None;
-    QList<ModelError> errors;
-    // One list per report (each START that reports), figures in file order.
-    QList<QList<Figure>> reports;
-};
-
-Results parse(const QByteArray &text);
-Results read(const QString &path);
+// One list per report (each START that reports), figures in the order of the file's records.
+QList<Figures> figures(const ResultsFile::Run &run);
 
 // Why this replication can't count, or empty when it can: the first error (with the line of the user's
 // model), else what is wrong with the file. insertedLine: the line of the simulator's copy that the
 // user's model lacks (the seeds), so later lines are one less in the model; 0 for none.
-QString failure(const Results &results, int insertedLine = 0);
+QString failure(const ResultsFile::Run &run, int insertedLine = 0);
 
 } // namespace ReplicationResults

@@ -72,19 +72,6 @@ Extended ln(Extended u)
 
 } // namespace Ext
 
-Extended Trunc3(Extended v)
-{
-    Ext::clearFaults();
-    Extended scaled = Ext::settled(v * 1000);
-    Ext::checkFaults();
-    scaled = std::trunc(scaled);
-    // The extended value nearest to a thousandth, slightly below it.
-    constexpr Extended kThousandth = 0.001L;
-    const Extended result = Ext::settled(scaled * kThousandth);
-    Ext::checkFaults();
-    return result;
-}
-
 Extended Power(Extended x, Extended B)
 {
     if (x == 0)

@@ -34,10 +34,6 @@ Extended ln(Extended u);
 
 } // namespace Ext
 
-// v truncated toward zero to three decimals: (v * 1000) truncated, times the extended value nearest
-// to 0.001. Throws FloatFault.
-Extended Trunc3(Extended v);
-
 // x to the power B: 0 for x = 0 (either sign), otherwise e^(B * ln x). Throws FloatFault (a negative
 // x is an invalid operation).
 Extended Power(Extended x, Extended B);

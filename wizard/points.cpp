@@ -1,6 +1,7 @@
 #include "points.h"
 
 #include "numbertext.h"
+#include "trunc3.h"
 
 namespace FunctionPoints {
 

@@ -2,7 +2,8 @@
 # The function wizard's OK: the EXP statement for 65535 points through the dialog's OK on the formula
 # page until it stands in the editor; the point computation alone, to tell its share; and as the
 # reference, inserting the same, already made text into a bare QPlainTextEdit. Each in a process of
-# its own, best of three, alternating. Normally started by bench/run.sh, which builds in Release.
+# its own, best of three, alternating; the last figure is the OK over the bare insertion. Normally
+# started by bench/run.sh, which builds in Release.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=${ZELVAR_TOP:-$(cd "$here/../.." && pwd)}
@@ -30,3 +31,4 @@ insert_ms=$(field bare insert_ms)
 echo "OK ${ok_ms} ms, of which the points ${compute_ms} ms; a bare insertion of the same text ${insert_ms} ms"
 echo "figure wizard_ok_ms ${ok_ms} ms"
 awk -v o="$ok_ms" -v c="$compute_ms" 'BEGIN { printf "figure wizard_outside_compute_pct %.0f %%\n", 100 * (o - c) / o }'
+awk -v o="$ok_ms" -v b="$insert_ms" 'BEGIN { printf "figure wizard_ok_vs_bare %.2f x\n", o / b }'

@@ -7,7 +7,6 @@
 #include "replicationseeds.h"
 #include "textfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -36,20 +35,6 @@ bool writeOut(const QByteArray &bytes)
     return std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) ==
                std::size_t(bytes.size()) &&
            std::fflush(stdout) == 0;
-}
-
-// The model name the simulator wrote on the results file's second line.
-QString modelNameIn(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    file.readLine();
-    const QList<QByteArray> fields = file.readLine().trimmed().split('\t');
-    if (fields.size() < 2 || fields[0] != "MODEL")
-        return QString();
-    QString name = QString::fromUtf8(fields[1]);
-    return name.startsWith(u'$') ? name.mid(1) : name;
 }
 
 } // namespace
@@ -109,15 +94,20 @@ int main(int argc, char **argv)
     if (files.isEmpty())
         return fail("no results files given");
     QList<ExperimentSummary::Replication> replications;
+    QString firstModel;
     for (int i = 0; i < files.size(); ++i) {
         ExperimentSummary::Replication r;
         r.label = QStringLiteral("Прогон %1 (%2)").arg(i + 1).arg(files[i]);
-        r.results = ReplicationResults::read(files[i]);
-        r.failure = ReplicationResults::failure(r.results);
+        const ResultsFile::Run run = ResultsFile::read(files[i]);
+        if (i == 0)
+            firstModel = run.model;
+        r.reports = ReplicationResults::figures(run);
+        r.failure = ReplicationResults::failure(run);
         replications.append(r);
     }
     ExperimentSummary::Header header;
-    header.title = title.isEmpty() ? modelNameIn(files.first()) : title;
+    // The simulator names the copy it ran "$" + the model's name.
+    header.title = title.isEmpty() ? (firstModel.startsWith(u'$') ? firstModel.mid(1) : firstModel) : title;
     header.confidence = confidence;
     const QString summary = ExperimentSummary::build(header, replications);
     // Text the code page can't hold (a stray name in a results file) becomes '?', not a failure.

@@ -2,12 +2,15 @@
 #include "document.h"
 #include "testfiles.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace {
 
@@ -180,6 +183,62 @@ private slots:
         QVERIFY(document.isModified());
         if (target.endsWith(QLatin1String(".gps")))
             QCOMPARE(readBytes(path), QByteArray("old text\r\n"));
+    }
+
+    // A report's charts need the results its own run left: none, gone, or written again by a later run.
+    void chartsNeedTheRunsOwnResults_data()
+    {
+        QTest::addColumn<QString>("results"); // "" none, "gone", "later" or "fresh"
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("not from a run") << QString() << QStringLiteral("не после моделирования");
+        QTest::newRow("results removed") << QStringLiteral("gone") << QStringLiteral("больше нет");
+        QTest::newRow("written again") << QStringLiteral("later") << QStringLiteral("более поздним прогоном");
+        QTest::newRow("the run's own") << QStringLiteral("fresh") << QString();
+    }
+
+    void chartsNeedTheRunsOwnResults()
+    {
+        QFETCH(QString, results);
+        QFETCH(QString, problem);
+        const QString path = m_dir.filePath(QStringLiteral("report.gps"));
+        writeBytes(path, "ZELVAR-GPSS-RESULTS\t1\n");
+        Document report;
+        report.setRunSource(nullptr, results.isEmpty() ? QString() : path);
+        if (results == QLatin1String("gone"))
+            QVERIFY(QFile::remove(path));
+        if (results == QLatin1String("later")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(
+                file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        }
+        if (problem.isEmpty())
+            QCOMPARE(report.chartsProblem(), QString());
+        else
+            QVERIFY2(report.chartsProblem().contains(problem), qPrintable(report.chartsProblem()));
+    }
+
+    // A report leads to its model while that still shows the model's file; then it can follow another.
+    void reportKeepsItsModel()
+    {
+        auto model = std::make_unique<Document>();
+        model->setFileName(m_dir.filePath(QStringLiteral("m.gps")));
+        Document report;
+        report.setRunSource(model.get(), QString());
+        QCOMPARE(report.model(), model.get());
+        QCOMPARE(report.modelFileName(), model->fileName());
+
+        model->setFileName(m_dir.filePath(QStringLiteral("other.gps")));
+        QCOMPARE(report.model(), nullptr);
+        Document reopened;
+        reopened.setFileName(report.modelFileName());
+        report.followModel(&reopened);
+        QCOMPARE(report.model(), &reopened);
+
+        report.followModel(model.get());
+        model->setFileName(report.modelFileName());
+        model.reset();
+        QCOMPARE(report.model(), nullptr);
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "cp1251.h"
+#include "document.h"
 #include "editoractions.h"
 #include "editunit.h"
 #include "errorlines.h"
@@ -129,7 +130,7 @@ private slots:
         TEditForm *report = host.createOwnedEditor(model);
         report->setRunSource(model, m_dir.filePath(QStringLiteral("report.gps")));
         report->LoadFile(m_report);
-        QCOMPARE(report->modelFileName(), m_model);
+        QCOMPARE(report->document()->modelFileName(), m_model);
         QCOMPARE(host.area.activeSubWindow()->widget(), report);
 
         doubleClickLine(report, 5);

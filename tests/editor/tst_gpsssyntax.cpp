@@ -1,5 +1,6 @@
 #include "gpsshighlighter.h"
 #include "gpsssyntax.h"
+#include "simulatorwords.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTest>
@@ -34,6 +35,7 @@ private slots:
     void spanOffsets();
     void colourOnlyShownLines();
     void darkColoursDiffer();
+    void keywordsAreTheSimulators();
 };
 
 void TestGpssSyntax::spans_data()
@@ -138,6 +140,18 @@ void TestGpssSyntax::darkColoursDiffer()
         QVERIFY2(light.lightness() < 128, qPrintable(QString::number(role)));
         QVERIFY2(dark.lightness() > 128, qPrintable(QString::number(role)));
     }
+}
+
+// The words coloured as operations are exactly those the bundled simulator accepts.
+void TestGpssSyntax::keywordsAreTheSimulators()
+{
+    QString problem;
+    QStringList simulator = simulatorOperations(QStringLiteral(ZELVAR_SIMULATOR), problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QStringList coloured = GpssSyntax::keywords();
+    simulator.sort();
+    coloured.sort();
+    QCOMPARE(coloured, simulator);
 }
 
 QTEST_MAIN(TestGpssSyntax)

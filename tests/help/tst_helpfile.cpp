@@ -2,6 +2,7 @@
 // simulator (the operations it prints with --keywords), and the models it shows, which must run.
 #include "helpcollection.h"
 #include "helpgrid.h"
+#include "simulatorwords.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,37 +20,6 @@ namespace {
 const QString kBuiltHelp = QStringLiteral(ZELVAR_HELP_FILE);
 // The simulator is the truth about its dialect: it prints its operation words, one a line.
 const QString kSimulator = QStringLiteral(ZELVAR_SIMULATOR);
-
-// The operation words of `gpsspc.exe --keywords`; on failure, empty and `problem` says why.
-QStringList simulatorOperations(QString &problem)
-{
-    if (!QFile::exists(kSimulator)) {
-        problem = QStringLiteral("the simulator is not built: ") + kSimulator;
-        return {};
-    }
-    QProcess run;
-    run.start(kSimulator, {QStringLiteral("--keywords")});
-    if (!run.waitForFinished(30000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
-        problem = kSimulator + QStringLiteral(" --keywords failed: ") + run.errorString() +
-                  QString::fromUtf8(run.readAllStandardError());
-        return {};
-    }
-    QStringList operations;
-    const QRegularExpression word(QStringLiteral("^[A-Z]+$"));
-    for (const QString &line : QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString w = line.trimmed();
-        if (w.isEmpty())
-            continue;
-        if (!word.match(w).hasMatch()) {
-            problem = kSimulator + QStringLiteral(" --keywords printed a line that is not a word: ") + w;
-            return {};
-        }
-        operations << w;
-    }
-    if (operations.size() < 20)
-        problem = kSimulator + QStringLiteral(" --keywords printed too few words: ") + operations.join(' ');
-    return operations;
-}
 
 struct Topic
 {
@@ -71,7 +41,7 @@ private slots:
         m_help = std::make_unique<HelpCollection>(m_cache.path());
         QVERIFY2(m_help->open(kBuiltHelp), qPrintable(m_help->error()));
         QString problem;
-        m_operations = simulatorOperations(problem);
+        m_operations = simulatorOperations(kSimulator, problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         m_grid.setRowCount(kHelpGridRows);
         m_grid.setColumnCount(2);

@@ -49,7 +49,7 @@ bool runToEnd(ExperimentRunner &runner, QList<ExperimentSummary::Replication> &l
 
 double figure(const ExperimentSummary::Replication &r, const QString &name)
 {
-    for (const auto &f : r.results.reports.value(0))
+    for (const auto &f : r.reports.value(0))
         if (f.name == name)
             return f.value;
     return std::nan("");

@@ -138,17 +138,18 @@ private slots:
         QFETCH(int, insertedLine);
         QFETCH(QString, failure);
         QFETCH(int, figures);
-        const auto results = ReplicationResults::parse(text);
-        QCOMPARE(ReplicationResults::failure(results, insertedLine), failure);
+        const ResultsFile::Run run = ResultsFile::parse(QString::fromUtf8(text));
+        QCOMPARE(ReplicationResults::failure(run, insertedLine), failure);
+        const QList<ReplicationResults::Figures> reports = ReplicationResults::figures(run);
         int count = 0;
-        for (const auto &report : results.reports)
+        for (const auto &report : reports)
             count += int(report.size());
         QCOMPARE(count, figures);
         if (figures == 9) {
-            QCOMPARE(results.reports.first().at(2).name, QStringLiteral("FACILITY F ENTRIES"));
-            QCOMPARE(results.reports.first().at(3).value, 0.5);
-            QCOMPARE(results.reports.first().last().name, QStringLiteral("SAVEVALUE S VALUE"));
-            QCOMPARE(results.reports.first().last().value, 42.0);
+            QCOMPARE(reports.first().at(2).name, QStringLiteral("FACILITY F ENTRIES"));
+            QCOMPARE(reports.first().at(3).value, 0.5);
+            QCOMPARE(reports.first().last().name, QStringLiteral("SAVEVALUE S VALUE"));
+            QCOMPARE(reports.first().last().value, 42.0);
         }
     }
 
@@ -157,8 +158,8 @@ private slots:
         auto replication = [](const QString &label, double util, double endTime) {
             ExperimentSummary::Replication r;
             r.label = label;
-            r.results.reports.append(QList<ReplicationResults::Figure>{
-                {QStringLiteral("END_TIME"), endTime}, {QStringLiteral("FACILITY F UTIL."), util}});
+            r.reports.append(ReplicationResults::Figures{{QStringLiteral("END_TIME"), endTime},
+                                                         {QStringLiteral("FACILITY F UTIL."), util}});
             return r;
         };
         QList<ExperimentSummary::Replication> list{replication(QStringLiteral("Прогон 1"), 0.7, 1000),

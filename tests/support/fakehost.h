@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorhost.h"
+#include "editorservices.h"
 #include "editunit.h"
 #include "helpgrid.h"
 
@@ -54,6 +55,10 @@ public:
     QString gpssPath() const override { return gpss; }
     QWidget *mainWindow() override { return &area; }
     QTableWidget *HlpGrid() const override { return &grid; }
+    // The main window's own run, experiment and wizard, over this host's window.
+    void startRun(TEditForm *model) override { EditorServices::startRun(model, gpss, &area); }
+    void startExperiment(TEditForm *model) override { EditorServices::startExperiment(model, gpss, &area); }
+    QString functionStatement(QWidget *parent) override { return EditorServices::functionStatement(parent); }
 
     QMdiArea area;
     bool untitled = true;

@@ -1,5 +1,6 @@
 #include "extended.h"
 #include "numbertext.h"
+#include "trunc3.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -198,25 +199,48 @@ private slots:
 
     void trunc3_data()
     {
-        QTest::addColumn<Extended>("value");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QString>("typed"); // read as the user's text, with a decimal comma
         QTest::addColumn<QString>("text");
-        QTest::newRow("down") << 2.9999L << "2,999";
-        QTest::newRow("toward zero") << -1.2345L << "-1,234";
-        QTest::newRow("small negative loses its sign") << -0.0004L << "0";
-        QTest::newRow("whole") << 5.0L << "5";
-        QTest::newRow("three thousandths") << 0.003L << "0,003";
-        // The extended nearest 0.001 lies below it, and so does its product with 1000.
-        QTest::newRow("a thousandth falls below") << 0.001L << "0";
-        QTest::newRow("ten to the 15") << 1e15L << "1E15";
-        QTest::newRow("above 10^15") << 1.5e15L << "1,5E15";
-        QTest::newRow("many decimals") << 123.456789L << "123,456";
+        for (const QChar s : {QChar(u','), QChar(u'.')}) {
+            auto row = [&](const char *name, const char *typed, const char *text) {
+                QTest::addRow("%s %s", s == u',' ? "comma" : "point", name)
+                    << s << inLocale(QString::fromLatin1(typed), s) << inLocale(QString::fromLatin1(text), s);
+            };
+            row("down", "2,9999", "2,999");
+            row("toward zero", "-1,2345", "-1,234");
+            row("small negative loses its sign", "-0,0004", "0");
+            row("whole", "5", "5");
+            row("three thousandths", "0,003", "0,003");
+            row("many decimals", "123,456789", "123,456");
+            row("ten to the 15", "1e15", "1E15");
+            row("above 10^15", "1,5e15", "1,5E15");
+            // The extended values nearest these lie below them, and so do their products with 1000:
+            // they still keep their thousandths.
+            row("a thousandth", "0,001", "0,001");
+            row("two thousandths", "0,002", "0,002");
+            row("minus two thousandths", "-0,002", "-0,002");
+            row("7,001", "7,001", "7,001");
+            // Below a thousandth by more than the 15 digits the wizard writes: truncated.
+            row("a ten-millionth below", "0,0019999999", "0,001");
+            row("1,99999999999999 thousandths", "0,00199999999999999", "0,001");
+            // Below by less: it reads as the thousandth.
+            row("1,999999999999999 thousandths", "0,001999999999999999", "0,002");
+            row("a hair above zero", "0,000000000000001", "0");
+            row("a hair below zero", "-0,000000000000001", "0");
+            // Fifteen digits whole, but 0,4 thousandth off: truncated.
+            row("large y", "300993201081,4836", "300993201081,483");
+        }
     }
 
     void trunc3()
     {
-        QFETCH(Extended, value);
+        QFETCH(QChar, separator);
+        QFETCH(QString, typed);
         QFETCH(QString, text);
-        QCOMPARE(NumberText::general(Trunc3(value), u','), text);
+        Extended value = 0;
+        QVERIFY(NumberText::read(typed, separator, value));
+        QCOMPARE(NumberText::general(Trunc3(value), separator), text);
     }
 
     void trunc3IsTheExtendedNextToTheThousandth()

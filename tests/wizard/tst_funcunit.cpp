@@ -565,6 +565,40 @@ private slots:
                                 "0.8,1.5/0.9,1.5/1,1.5"));
     }
 
+    // Typed thousandths lie a hair below themselves as extended values; the statement keeps them.
+    void formulaKeepsTypedThousandths_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("a");
+        QTest::newRow("comma") << "ru_RU"
+                               << "0,003"
+                               << "0,002";
+        QTest::newRow("point") << "en_US"
+                               << "0.003"
+                               << "0.002";
+    }
+
+    void formulaKeepsTypedThousandths()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, end);
+        QFETCH(QString, a);
+        LocaleScope scope(locale);
+        TFuncForm form;
+        form.show();
+        WizardDriver w(&form);
+        w.fill(QStringLiteral("EXP"), QStringLiteral("0"), end, QStringLiteral("4"));
+        w.click("FFBtnOk");
+        QCOMPARE(w.page(), 2);
+        w.type("AEdit", a);
+        w.type("BEdit", QStringLiteral("0"));
+        w.click("OkMFunc");
+        QCOMPARE(form.result(), int(TFuncForm::mrOk));
+        QCOMPARE(form.header(), QStringLiteral("name1 FUNCTION X1,C4"));
+        QCOMPARE(form.body(), QStringLiteral("0,0.002/0.001,0.002/0.002,0.002/0.003,0.002"));
+    }
+
     void tablePageKeepsEntries()
     {
         WizardDriver &w = *m_wizard;

@@ -46,6 +46,19 @@ QStringList repeated(const QString &text, int count)
     return texts;
 }
 
+// k thousandths as the wizard writes them: "-1,25" for k = -1250.
+QString thousandths(qint64 k, QChar separator)
+{
+    const qint64 magnitude = k < 0 ? -k : k;
+    QString text = QString::number(magnitude / 1000);
+    QString fraction = QStringLiteral("%1").arg(magnitude % 1000, 3, 10, QLatin1Char('0'));
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        text += separator + fraction;
+    return k < 0 ? u'-' + text : text;
+}
+
 const QChar kSeparators[] = {u',', u'.'};
 const char *separatorName(QChar separator)
 {
@@ -113,6 +126,19 @@ private slots:
                                 << QStringList{"0", "1", "2", "3"} << QStringList{"0", "2", "8", "18"};
             *row("Ln at 1") << ln << 0 << 1.0L << 2.0L << 2 << 1.0L << 1.0L << QStringList{"1", "2"}
                             << inLocale({"0", "0,693"}, s);
+            // 0,002 and 0,003 lie a hair below themselves as extended values, and so do their
+            // products with 1000; the sums of the step drift around the thousandths.
+            *row("thousandths kept") << exp << 0 << 0.0L << 0.003L << 4 << 0.002L << 0.0L
+                                     << inLocale({"0", "0,001", "0,002", "0,003"}, s)
+                                     << inLocale(repeated("0,002", 4), s);
+            // y at the argument itself, not at its truncated text (0,333 would give 1395,147).
+            *row("EXP at the untruncated argument")
+                << exp << 0 << 0.0L << 1.0L << 4 << 1000.0L << 1.0L
+                << inLocale({"0", "0,333", "0,666", "1"}, s)
+                << inLocale({"1000", "1395,612", "1947,734", "2718,281"}, s);
+            *row("Ln at the untruncated argument") << ln << 0 << 1.0L << 2.0L << 4 << 1000.0L << 1.0L
+                                                   << inLocale({"1", "1,333", "1,666", "2"}, s)
+                                                   << inLocale({"0", "287,682", "510,825", "693,147"}, s);
             *row("Ln scaled") << ln << 0 << 1.0L << 3.0L << 3 << -2.0L << 0.5L << QStringList{"1", "2", "3"}
                               << inLocale({"1,386", "0", "-0,81"}, s);
         }
@@ -229,6 +255,75 @@ private slots:
         QCOMPARE(table.cell(1, 0), QStringLiteral("0"));
         QVERIFY(!table.cell(PointTable::kMaxPoints, 1).isEmpty());
         QCOMPARE(table.cell(PointTable::kMaxPoints + 1, 0), QString());
+    }
+
+    // Long runs of additions: every argument meant as whole thousandths keeps them, and the last
+    // argument is the end of the interval.
+    void argumentsKeepTheirThousandths_data()
+    {
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("step"); // in thousandths, every argument checked; 0: the ends only
+        for (const QChar s : kSeparators) {
+            auto row = [&](const char *name) {
+                return &(QTest::addRow("%s %s", separatorName(s), name) << s);
+            };
+            *row("0..1 in 101 points") << "0"
+                                       << "1" << 101 << 10;
+            *row("0..1 in 1001 points") << "0"
+                                        << "1" << 1001 << 1;
+            *row("0..10 in 10000 points") << "0"
+                                          << "10" << 10000 << 0;
+            *row("0..0,003 in 4 points") << "0" << inLocale({"0,003"}, s)[0] << 4 << 1;
+            // The ends only: after 22767 sums the argument meant as -1000 is -999,99999999999914,
+            // further off than its 15 written digits show, and is truncated to -999,999.
+            *row("-3276,7..3276,7 in 65535 points")
+                << inLocale({"-3276,7"}, s)[0] << inLocale({"3276,7"}, s)[0] << 65535 << 0;
+        }
+    }
+
+    void argumentsKeepTheirThousandths()
+    {
+        QFETCH(QChar, separator);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(int, count);
+        QFETCH(int, step);
+        Request request;
+        request.kind = FunctionPoints::kExp;
+        request.pointCount = count;
+        request.separator = separator;
+        QVERIFY(NumberText::read(start, separator, request.start));
+        QVERIFY(NumberText::read(end, separator, request.end));
+        PointTable table;
+        FunctionPoints::compute(request, 1, 0, table);
+        QCOMPARE(table.cell(1, 0), start);
+        QCOMPARE(table.cell(count, 0), end);
+        if (step == 0)
+            return;
+        const qint64 first = qRound64(double(request.start * 1000));
+        for (int i = 1; i <= count; ++i) {
+            const QString meant = thousandths(first + qint64(i - 1) * step, separator);
+            if (table.cell(i, 0) != meant)
+                QFAIL(
+                    qPrintable(QStringLiteral("point %1: %2, meant %3").arg(i).arg(table.cell(i, 0), meant)));
+        }
+    }
+
+    // EXP over the widest interval: the point meant as 0 lies a hair away from it after the additions.
+    void exponentAtTheDriftedZero()
+    {
+        Request request;
+        request.kind = FunctionPoints::kExp;
+        request.start = -3276.7L;
+        request.end = 3276.7L;
+        request.pointCount = PointTable::kMaxPoints;
+        PointTable table;
+        FunctionPoints::compute(request, 1000, -0.0001L, table);
+        QCOMPARE(table.cell(32768, 0), QStringLiteral("0"));
+        QCOMPARE(table.cell(32768, 1), QStringLiteral("1000"));
     }
 
     void takeRowsKeepsTheHeaderAndTheRowsAfter_data()

@@ -1,0 +1,56 @@
+#include "editorservices.h"
+
+#include "document.h"
+#include "editunit.h"
+#include "experimentrun.h"
+#include "funcunit.h"
+#include "gpssrun.h"
+#include "runtarget.h"
+#include "statement.h"
+
+namespace EditorServices {
+namespace {
+
+// A model window as the run sees it.
+class ModelWindow : public RunTarget
+{
+public:
+    explicit ModelWindow(TEditForm *editor) : m_editor(editor) {}
+
+    QString documentName() const override { return m_editor->fileName(); }
+    QString modelText() const override { return m_editor->document()->text(); }
+    void openReport(const QString &fullPath, const QString &caption) override
+    {
+        m_editor->openReport(fullPath, caption);
+    }
+    void tile() override { m_editor->Tile1Click(); }
+    QWidget *window() override { return m_editor; }
+
+private:
+    TEditForm *m_editor;
+};
+
+} // namespace
+
+void startRun(TEditForm *model, const QString &gpssPath, QWidget *mainWindow)
+{
+    ModelWindow target(model);
+    StartRun(target, gpssPath, mainWindow);
+}
+
+void startExperiment(TEditForm *model, const QString &gpssPath, QWidget *mainWindow)
+{
+    ModelWindow target(model);
+    StartExperiment(target, gpssPath, mainWindow);
+}
+
+QString functionStatement(QWidget *parent)
+{
+    TFuncForm wizard(parent);
+    wizard.exec();
+    if (wizard.header().isEmpty())
+        return QString();
+    return FunctionStatement::documentText(wizard.header(), wizard.body());
+}
+
+} // namespace EditorServices

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "extended.h"
+
+#include <cstdint>
+
+// A positive value rounded to the 15 significant digits the wizard writes, ties to even:
+// digits * 10^(exponent - 14), with 10^14 <= digits < 10^15.
+struct Decimal15
+{
+    std::uint64_t digits = 0;
+    int exponent = 0;
+
+    // Whether the rounded value is the whole number `whole` (at least 1).
+    bool equals(std::uint64_t whole) const;
+};
+
+Decimal15 roundTo15Digits(Extended positive);
