@@ -1,6 +1,6 @@
 // gpsspc.exe @MODEL.gps: runs a GPSS model and writes report.gps into the current directory.
 #include "keywords.hpp"
-#include "session.hpp"
+#include "model_run.hpp"
 #include "system_reason.hpp"
 
 #include <cerrno>
@@ -110,7 +110,7 @@ bool writeResults(const std::string &text, std::string &reason)
     return true;
 }
 
-void printErrors(const gpss::SessionResult &result)
+void printErrors(const gpss::RunResult &result)
 {
     for (const gpss::Diagnostic &e : result.errors) {
         if (e.line > 0)
@@ -138,7 +138,7 @@ int main(int argc, char **argv)
         return 0;
     }
     const std::string modelName = modelNameFromArguments(argc, argv);
-    gpss::SessionResult result;
+    gpss::RunResult result;
     std::string bytes;
     std::string reason;
     if (modelName.empty()) {

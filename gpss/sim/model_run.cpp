@@ -1,4 +1,4 @@
-#include "session.hpp"
+#include "model_run.hpp"
 
 #include "model_compiler.hpp"
 #include "results_writer.hpp"
@@ -57,11 +57,11 @@ void executeCommands(const Model &model, Engine &engine, ResultsWriter &writer)
     }
 }
 
-SessionResult runModel(std::string_view bytes, const std::string &modelName, const Engine::Progress &progress,
-                       const volatile std::sig_atomic_t *stop)
+RunResult runModel(std::string_view bytes, const std::string &modelName, const Engine::Progress &progress,
+                   const volatile std::sig_atomic_t *stop)
 {
     const auto started = std::chrono::steady_clock::now();
-    SessionResult result;
+    RunResult result;
     ResultsWriter writer(modelName);
     CompiledModel compiled = compileModel(parseStatements(splitLines(decodeModelText(bytes))));
     if (!compiled.errors.empty()) {
@@ -99,9 +99,9 @@ SessionResult runModel(std::string_view bytes, const std::string &modelName, con
     return result;
 }
 
-SessionResult unreadableModel(const std::string &modelName, const std::string &reason)
+RunResult unreadableModel(const std::string &modelName, const std::string &reason)
 {
-    SessionResult result;
+    RunResult result;
     ResultsWriter writer(modelName);
     result.errors.push_back({0, reason});
     result.errorCount = 1;

@@ -17,7 +17,7 @@ enum ExitCode : int
     kExitUnreadable = 3
 };
 
-struct SessionResult
+struct RunResult
 {
     std::string results; // the whole report.gps text
     int exitCode = kExitOk;
@@ -29,15 +29,14 @@ struct SessionResult
 
 // modelName is written into the MODEL record; bytes are the model file's contents. When stop is set
 // (by a signal handler) the run ends with a report of where it stood and an error saying so.
-SessionResult runModel(std::string_view bytes, const std::string &modelName,
-                       const Engine::Progress &progress = {},
-                       const volatile std::sig_atomic_t *stop = nullptr);
+RunResult runModel(std::string_view bytes, const std::string &modelName,
+                   const Engine::Progress &progress = {}, const volatile std::sig_atomic_t *stop = nullptr);
 
 // Carries out the model's control statements in order (START, RESET, CLEAR, INITIAL...), a report
 // into writer for each START that asks for one. Run errors and a stop come out as exceptions.
 void executeCommands(const Model &model, Engine &engine, ResultsWriter &writer);
 
 // The results of a model file that could not be read.
-SessionResult unreadableModel(const std::string &modelName, const std::string &reason);
+RunResult unreadableModel(const std::string &modelName, const std::string &reason);
 
 } // namespace gpss
