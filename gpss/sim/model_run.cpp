@@ -58,7 +58,7 @@ void executeCommands(const Model &model, Engine &engine, ResultsWriter &writer)
 }
 
 RunResult runModel(std::string_view bytes, const std::string &modelName, const Engine::Progress &progress,
-                   const volatile std::sig_atomic_t *stop)
+                   const volatile std::sig_atomic_t *stop, RunObserver *observer)
 {
     const auto started = std::chrono::steady_clock::now();
     RunResult result;
@@ -77,6 +77,10 @@ RunResult runModel(std::string_view bytes, const std::string &modelName, const E
         engine.setProgress(progress, std::chrono::milliseconds(250));
     engine.setStopFlag(stop);
     engine.setPrinter([&](const Engine::PrintRequest &request) { writer.addPrint(engine, request); });
+    if (observer) {
+        engine.setObserver(observer);
+        observer->attach(engine);
+    }
     try {
         executeCommands(compiled.model, engine, writer);
     } catch (const Interrupted &) {
@@ -88,6 +92,8 @@ RunResult runModel(std::string_view bytes, const std::string &modelName, const E
     } catch (const std::bad_alloc &) {
         result.errors.push_back({0, "недостаточно памяти для моделирования"});
     }
+    if (observer)
+        observer->detach();
     if (!result.errors.empty()) {
         result.errorCount = result.errors.size();
         writer.addErrors(result.errors);
