@@ -143,6 +143,8 @@ int runSession(const std::string &modelName)
     } else {
         std::signal(SIGTERM, requestStop);
         std::signal(SIGINT, requestStop);
+        // Reading must not flush the events from the reader's thread: only the run writes them.
+        std::cin.tie(nullptr);
         const auto inbox = std::make_shared<gpss::CommandInbox>();
         std::thread([inbox] { gpss::readCommands(std::cin, *inbox); }).detach();
         result = gpss::runSession(bytes, modelName, *inbox, std::cout, &stopRequested);

@@ -43,7 +43,8 @@ private:
 };
 
 // Reads command lines from `in` into the inbox until the input ends, then closes it. A line longer
-// than kMaxCommandLength is cut there (and refused by the session).
+// than kMaxCommandLength is cut there (and refused by the session). `in` must not be tied to the
+// session's output stream: reading would then flush it from this thread.
 void readCommands(std::istream &in, CommandInbox &inbox);
 
 // Runs the model under the inbox's commands, writing events to `out`: everything up to the last
