@@ -336,8 +336,11 @@ private:
             break;
         case SessionCommand::Kind::Unwatch:
             for (const std::string &word : c.words) {
-                if (watched_.erase(word) == 0)
+                const auto it = findWatched(word);
+                if (it == watched_.end())
                     error(0, "'" + word + "' не наблюдается", &quoted);
+                else
+                    watched_.erase(it);
             }
             sampling_ = !watched_.empty();
             break;
@@ -352,7 +355,7 @@ private:
 
     void watch(const std::string &word, const std::string &quoted)
     {
-        if (watched_.count(word))
+        if (findWatched(word) != watched_.end())
             return;
         if (watched_.size() >= kMaxWatched) {
             error(0, "наблюдается уже " + std::to_string(kMaxWatched) + " атрибутов", &quoted);
@@ -364,15 +367,22 @@ private:
             error(0, why, &quoted);
             return;
         }
-        watched_.emplace(word, std::move(*series));
+        watched_.push_back(std::move(*series));
         sampling_ = true;
     }
 
+    std::vector<WatchSeries>::iterator findWatched(const std::string &word)
+    {
+        return std::find_if(watched_.begin(), watched_.end(),
+                            [&](const WatchSeries &s) { return s.attribute() == word; });
+    }
+
+    // On the hot path of a watched run: once per clock value.
     void sample()
     {
         const std::int64_t clock = engine_->span().clock;
         for (auto it = watched_.begin(); it != watched_.end();) {
-            WatchSeries &s = it->second;
+            WatchSeries &s = *it;
             try {
                 s.add({clock, engine_->attributeNow(s.family(), s.index())});
                 ++it;
@@ -389,12 +399,12 @@ private:
         JsonWriter w;
         w.beginObject().member("event", "sample").key("series").beginArray();
         bool any = false;
-        for (auto &[word, series] : watched_) {
+        for (WatchSeries &series : watched_) {
             const std::vector<SeriesPoint> points = series.takeNew(flush);
             if (points.empty())
                 continue;
             any = true;
-            w.beginObject().member("attribute", word).key("points").beginArray();
+            w.beginObject().member("attribute", series.attribute()).key("points").beginArray();
             for (const SeriesPoint &p : points)
                 w.beginArray().value(p.time).value(p.value).endArray();
             w.endArray().endObject();
@@ -419,7 +429,7 @@ private:
     const char *pauseReason_ = "start";
     std::map<std::int64_t, std::int32_t> blockAtLine_;
     std::map<std::int64_t, std::int32_t> held_; // transaction -> the stop point it stopped at
-    std::map<std::string, WatchSeries> watched_;
+    std::vector<WatchSeries> watched_;          // in the order they were asked for
 };
 
 } // namespace

@@ -2,24 +2,19 @@
 
 namespace gpss {
 
-std::uint64_t WatchSeries::stretchLength() const
-{
-    // Samples 10,000..19,999 go by two, the next 20,000 by four, and so on: each doubling of the
-    // series adds at most 10,000 points.
-    std::uint64_t length = 1;
-    for (std::uint64_t start = kWholeSamples; samples_ >= start && start <= UINT64_MAX / 2; start *= 2)
-        length *= 2;
-    return length;
-}
-
 void WatchSeries::add(SeriesPoint p)
 {
     if (samples_ > 0 && p.time == lastTime_)
         return; // once per clock value
     lastTime_ = p.time;
-    const std::uint64_t length = stretchLength();
+    // Samples 10,000..19,999 go by two, the next 20,000 by four, and so on: each doubling of the
+    // series adds at most 10,000 points.
+    if (samples_ == nextDoubling_ && nextDoubling_ <= UINT64_MAX / 2) {
+        length_ *= 2;
+        nextDoubling_ *= 2;
+    }
     ++samples_;
-    if (length == 1) {
+    if (length_ == 1) {
         unsent_.push_back(p);
         return;
     }
@@ -31,7 +26,7 @@ void WatchSeries::add(SeriesPoint p)
         if (p.value > high_.value)
             high_ = p;
     }
-    if (++inStretch_ == length)
+    if (++inStretch_ == length_)
         closeStretch();
 }
 

@@ -36,7 +36,6 @@ public:
     std::vector<SeriesPoint> takeNew(bool flush);
 
 private:
-    std::uint64_t stretchLength() const; // samples per stretch for the sample now arriving
     void closeStretch();
 
     std::string attribute_;
@@ -44,6 +43,9 @@ private:
     std::int32_t index_;
     std::uint64_t samples_ = 0;
     std::int64_t lastTime_ = 0;
+    // Samples per stretch, and the sample count at which it next doubles.
+    std::uint64_t length_ = 1;
+    std::uint64_t nextDoubling_ = kWholeSamples;
     std::vector<SeriesPoint> unsent_;
     // The stretch being gathered: its sample count, first minimum and first maximum.
     std::uint64_t inStretch_ = 0;
