@@ -29,7 +29,7 @@ public:
     }
     bool wantsAfterMove(std::uint64_t entries) const
     {
-        return entries >= pauseAt_ || attention_.load(std::memory_order_relaxed);
+        return entries >= pauseAt_ || holding_ || attention_.load(std::memory_order_relaxed);
     }
     bool wantsClockDone() const { return sampling_; }
 

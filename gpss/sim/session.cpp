@@ -55,11 +55,11 @@ void CommandInbox::disconnect()
     changed_.notify_all();
 }
 
-bool CommandInbox::take(std::vector<std::string> &lines, bool wait)
+bool CommandInbox::take(std::vector<std::string> &lines, std::chrono::milliseconds wait)
 {
     std::unique_lock lock(mutex_);
-    if (wait)
-        changed_.wait(lock, [&] { return !lines_.empty() || closed_; });
+    if (wait.count() > 0)
+        changed_.wait_for(lock, wait, [&] { return !lines_.empty() || closed_; });
     // Lowered under the lock (a line posted after this raises it again); kept up once the input has
     // ended, so the run sees the end.
     if (attention_)
@@ -96,8 +96,9 @@ constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 class Session final : public RunObserver
 {
 public:
-    Session(const std::string &modelName, CommandInbox &inbox, std::ostream &out)
-        : modelName_(modelName), inbox_(inbox), out_(out)
+    Session(const std::string &modelName, CommandInbox &inbox, std::ostream &out,
+            const volatile std::sig_atomic_t *stop)
+        : modelName_(modelName), inbox_(inbox), out_(out), stop_(stop)
     {
         pauseAt_ = 0; // the run waits for its first command before the first block entry
         inbox_.connect(&attention_);
@@ -252,11 +253,11 @@ private:
 
     bool stopDue() const { return entries() >= pauseAt_; }
 
-    // Moves the lines waiting in the inbox to pending_; with `wait`, waits for one or for the end.
+    // Moves the lines waiting in the inbox to pending_; with `wait`, waits a little for one or for the end.
     void fetch(bool wait)
     {
         std::vector<std::string> lines;
-        if (!inbox_.take(lines, wait))
+        if (!inbox_.take(lines, std::chrono::milliseconds(wait ? 100 : 0)))
             inputEnded_ = true;
         for (std::string &line : lines)
             pending_.push_back(std::move(line));
@@ -280,7 +281,8 @@ private:
             if (outputLost_)
                 throw Interrupted{};
             if (pending_.empty()) {
-                if (inputEnded_)
+                // A signal asking the run to end is honoured while paused too.
+                if (inputEnded_ || (stop_ && *stop_))
                     throw Interrupted{};
                 fetch(true);
                 continue;
@@ -418,6 +420,7 @@ private:
     std::string modelName_;
     CommandInbox &inbox_;
     std::ostream &out_;
+    const volatile std::sig_atomic_t *stop_;
     Engine *engine_ = nullptr;
     bool attachedOnce_ = false;
     bool paused_ = false;
@@ -437,7 +440,7 @@ private:
 RunResult runSession(std::string_view bytes, const std::string &modelName, CommandInbox &inbox,
                      std::ostream &out, const volatile std::sig_atomic_t *stop)
 {
-    Session session(modelName, inbox, out);
+    Session session(modelName, inbox, out, stop);
     RunResult result = runModel(bytes, modelName, {}, stop, &session);
     if (!session.attached())
         session.writeHello(nullptr);
@@ -449,7 +452,7 @@ RunResult runSession(std::string_view bytes, const std::string &modelName, Comma
 void writeUnreadableSession(const RunResult &result, const std::string &modelName, std::ostream &out)
 {
     CommandInbox inbox;
-    Session session(modelName, inbox, out);
+    Session session(modelName, inbox, out, nullptr);
     session.writeHello(nullptr);
     for (const Diagnostic &e : result.errors)
         session.error(e.line, e.message);

@@ -4,6 +4,7 @@
 #include "model_run.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <iosfwd>
@@ -29,9 +30,9 @@ public:
     // The run's side: the flag it polls is raised by every post and by the close.
     void connect(std::atomic<bool> *attention);
     void disconnect();
-    // Takes the lines waiting; with `wait`, first waits for one or for the close. Returns false
+    // Takes the lines waiting, first waiting up to `wait` for one or for the close. Returns false
     // once the input has ended and every line has been taken.
-    bool take(std::vector<std::string> &lines, bool wait);
+    bool take(std::vector<std::string> &lines, std::chrono::milliseconds wait);
 
 private:
     std::mutex mutex_;

@@ -87,6 +87,11 @@ void SessionProcess::closeInput()
     input_ = -1;
 }
 
+void SessionProcess::terminate()
+{
+    kill(pid_, SIGTERM);
+}
+
 bool SessionProcess::readLine(std::string &line, int milliseconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -21,6 +21,7 @@ public:
 
     void send(const std::string &line); // a line break is added
     void closeInput();
+    void terminate(); // SIGTERM, as the workbench stops a run
 
     // The next event; throws when none comes in time or the output ends.
     JsonValue next(const std::string &waitingFor);

@@ -365,21 +365,35 @@ void malformedCommands(const Options &options, Checker &c)
     s.waitExit();
 }
 
-// Closing the input ends the session: the results so far are written and the process exits.
+// Closing the input ends the session, and so does SIGTERM: the results so far are written and the
+// process exits.
 void inputClosed(const Options &options, Checker &c)
 {
-    for (const bool running : {true, false}) {
-        c.setContext(running ? "input closed while running" : "input closed while paused");
+    enum class End
+    {
+        CloseWhileRunning,
+        CloseWhilePaused,
+        SignalWhilePaused
+    };
+    const std::vector<std::pair<End, const char *>> cases = {
+        {End::CloseWhileRunning, "input closed while running"},
+        {End::CloseWhilePaused, "input closed while paused"},
+        {End::SignalWhilePaused, "SIGTERM while paused"}};
+    for (const auto &[end, name] : cases) {
+        c.setContext(name);
         Sandbox box;
         modelIn(box, kLong);
         SessionProcess s(options.simulator, box, "m.gps");
         start(s, c);
-        if (running) {
+        if (end == End::CloseWhileRunning) {
             s.send("run");
             // A state sent by the running session: the run is under way.
             s.waitFor("state", [](const JsonValue &e) { return e["clock"].integer() > 10; });
         }
-        s.closeInput();
+        if (end == End::SignalWhilePaused)
+            s.terminate();
+        else
+            s.closeInput();
         const JsonValue finished = s.waitFor("finished");
         c.check(s.waitExit() == 2 && finished["exitCode"].integer() == 2,
                 "exit code 2: the run was cut short");
