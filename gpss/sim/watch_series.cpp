@@ -2,34 +2,6 @@
 
 namespace gpss {
 
-void WatchSeries::add(SeriesPoint p)
-{
-    if (samples_ > 0 && p.time == lastTime_)
-        return; // once per clock value
-    lastTime_ = p.time;
-    // Samples 10,000..19,999 go by two, the next 20,000 by four, and so on: each doubling of the
-    // series adds at most 10,000 points.
-    if (samples_ == nextDoubling_ && nextDoubling_ <= UINT64_MAX / 2) {
-        length_ *= 2;
-        nextDoubling_ *= 2;
-    }
-    ++samples_;
-    if (length_ == 1) {
-        unsent_.push_back(p);
-        return;
-    }
-    if (inStretch_ == 0) {
-        low_ = high_ = p;
-    } else {
-        if (p.value < low_.value)
-            low_ = p;
-        if (p.value > high_.value)
-            high_ = p;
-    }
-    if (++inStretch_ == length_)
-        closeStretch();
-}
-
 void WatchSeries::closeStretch()
 {
     if (inStretch_ == 0)

@@ -31,6 +31,7 @@ public:
     std::int32_t index() const { return index_; }
     std::uint64_t samples() const { return samples_; }
 
+    // Inline: a watched run adds a sample to every series at every clock value.
     void add(SeriesPoint p);
     // The points not sent yet, taken; with `flush` also those of an unfinished stretch (the run ended).
     std::vector<SeriesPoint> takeNew(bool flush);
@@ -51,6 +52,34 @@ private:
     std::uint64_t inStretch_ = 0;
     SeriesPoint low_, high_;
 };
+
+inline void WatchSeries::add(SeriesPoint p)
+{
+    if (samples_ > 0 && p.time == lastTime_)
+        return; // once per clock value
+    lastTime_ = p.time;
+    // Samples 10,000..19,999 go by two, the next 20,000 by four, and so on: each doubling of the
+    // series adds at most 10,000 points.
+    if (samples_ == nextDoubling_ && nextDoubling_ <= UINT64_MAX / 2) {
+        length_ *= 2;
+        nextDoubling_ *= 2;
+    }
+    ++samples_;
+    if (length_ == 1) {
+        unsent_.push_back(p);
+        return;
+    }
+    if (inStretch_ == 0) {
+        low_ = high_ = p;
+    } else {
+        if (p.value < low_.value)
+            low_ = p;
+        if (p.value > high_.value)
+            high_ = p;
+    }
+    if (++inStretch_ == length_)
+        closeStretch();
+}
 
 // An attribute word of a watch command ("Q$LINE", "S2", "C1") resolved against the model: the
 // family and the entity's index. Entities that do not exist are not created. On failure, `error`
