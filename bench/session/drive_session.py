@@ -9,7 +9,7 @@ import time
 simulator, model = sys.argv[1], sys.argv[2]
 started = time.perf_counter()
 process = subprocess.Popen([simulator, "--session", "@" + model], stdin=subprocess.PIPE,
-                           stdout=subprocess.PIPE, bufsize=0)
+                           stdout=subprocess.PIPE)
 states = points = 0
 sent = False
 finished = None
