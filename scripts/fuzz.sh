@@ -33,7 +33,7 @@ cmake --build "$build"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_numbertext fuzz_textfile fuzz_resultsfile fuzz_gpss_model fuzz_gpss_results)
+  targets=(fuzz_numbertext fuzz_textfile fuzz_resultsfile fuzz_gpss_model fuzz_gpss_results fuzz_session_commands)
 fi
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -48,6 +48,7 @@ for t in "${targets[@]}"; do
   case "$t" in
     fuzz_gpss_model) dict=(-dict="$top/fuzz/gpss_model.dict") ;;
     fuzz_resultsfile | fuzz_gpss_results) dict=(-dict="$top/fuzz/results.dict") ;;
+    fuzz_session_commands) dict=(-dict="$top/fuzz/session_commands.dict") ;;
   esac
   echo "== $t: ${seconds} s"
   if "$build/$t" "$work" "$seeds" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -25,6 +25,11 @@ int matrixExampleTests(const Options &options, Checker &c);
 int machineShopTests(const Options &options, Checker &c);
 int assemblyModelTests(const Options &options, Checker &c);
 
+// gpsspc.exe --session through its pipes.
+int sessionStepTests(const Options &options, Checker &c);
+int sessionReportTests(const Options &options, Checker &c);
+int sessionCommandTests(const Options &options, Checker &c);
+
 // The example models of gpss/examples.
 int telephoneExchangeTests(const Options &options, Checker &c);
 int bankTests(const Options &options, Checker &c);

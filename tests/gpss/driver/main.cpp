@@ -22,6 +22,9 @@ int main(int argc, char **argv)
     groups.insert({{"example_telephone", telephoneExchangeTests},
                    {"example_bank", bankTests},
                    {"examples_run_clean", examplesRunCleanTests}});
+    groups.insert({{"session_steps", sessionStepTests},
+                   {"session_report", sessionReportTests},
+                   {"session_commands", sessionCommandTests}});
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
