@@ -96,6 +96,8 @@ bool Engine::doAssemble(const Block &b, std::int32_t bi, Xact *x)
         return false;
     }
     --blocks_[bi].current;
+    if (blocks_[bi].hooks & kHookCountMembers)
+        countMember(bi, x, -1);
     destroy(x);
     AssemblyWait &wait = found->second;
     if (--wait.remaining > 0)
@@ -157,10 +159,13 @@ bool Engine::doMatch(const Block &b, std::int32_t bi, Xact *x)
 
 // MB: whether another member of x's set is in the block. Members are counted by block from the first
 // time MB names the block (one look through the live transactions); until then no block entry pays
-// for it.
+// for it. A TERMINATE block holds nobody between block entries, so it is never counted and the
+// usual TERMINATE pays nothing.
 bool Engine::memberInBlock(std::int32_t block, const Xact *x)
 {
     Block &b = blocks_[block];
+    if (b.type == BlockType::Terminate)
+        return false;
     if (!(b.hooks & kHookCountMembers)) {
         b.hooks |= kHookCountMembers;
         pool_.forEachAlive([&](const Xact &y) {

@@ -335,8 +335,6 @@ void Engine::wakeStorage(Storage &s)
 void Engine::destroy(Xact *x)
 {
     cecRemove(x);
-    if (blocks_[x->current].hooks & kHookCountMembers) [[unlikely]]
-        countMember(x->current, x, -1);
     if (x->preemptions != 0) [[unlikely]]
         forgetPreemptions(x);
     for (std::int32_t m = x->queues; m >= 0;) {
