@@ -10,6 +10,7 @@
 // rescanning everything.
 #include "evaluation_depth.hpp"
 #include "future_chain.hpp"
+#include "hot_inline.hpp"
 #include "model.hpp"
 #include "ordered_chain.hpp"
 #include "random_stream.hpp"
@@ -92,7 +93,7 @@ private:
     void leaveGenerate(std::int32_t block);
 
     // Block bookkeeping: x leaves its block and enters block b.
-    void transit(Xact *x, std::int32_t b)
+    GPSS_HOT void transit(Xact *x, std::int32_t b)
     {
         const std::int32_t fromIndex = x->current;
         Block &from = blocks_[fromIndex];

@@ -8,13 +8,6 @@
 #include <limits>
 #include <string>
 
-// The helpers of the block loop are forced inline: call overhead is a large share of a block's cost.
-#if defined(__GNUC__) || defined(__clang__)
-#define GPSS_HOT inline __attribute__((always_inline))
-#else
-#define GPSS_HOT inline
-#endif
-
 namespace gpss {
 namespace engine_detail {
 // Integer arithmetic of VARIABLE expressions with overflow checks.

@@ -6,6 +6,7 @@
 // and leaves it in the heap; stale entries are dropped when they come to the top. So pushing and
 // popping pay nothing for it, and removal needs no search: a transaction knows the order of its
 // live entry (`fecOrder`), and an entry whose order differs is stale.
+#include "hot_inline.hpp"
 #include "transaction.hpp"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ public:
     // The departure time of the first; the chain must not be empty.
     std::int64_t nextTime() const { return heap_.front().time; }
 
-    void push(Xact *x, std::int64_t time)
+    GPSS_HOT void push(Xact *x, std::int64_t time)
     {
         x->time = time;
         const Entry entry{time, ++order_, x};
@@ -41,7 +42,7 @@ public:
     }
 
     // Takes the first off; the chain must not be empty.
-    Xact *pop()
+    GPSS_HOT Xact *pop()
     {
         Xact *top = heap_.front().xact;
         top->fecOrder = 0;
@@ -104,7 +105,7 @@ private:
     }
     static bool stale(const Entry &e) { return e.xact->fecOrder != e.order; }
 
-    void popTop()
+    GPSS_HOT void popTop()
     {
         Entry *heap = heap_.data();
         const Entry last = heap[heap_.size() - 1];

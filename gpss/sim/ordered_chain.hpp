@@ -5,17 +5,11 @@
 // transaction goes straight to its class; inside the class it is placed by searching from both ends
 // at once, so the usual cases cost O(1): a newcomer belongs at the class's tail, and a woken
 // transaction that is refused again (the releaser took the facility back first) at its head.
+#include "hot_inline.hpp"
 #include "transaction.hpp"
 
 #include <algorithm>
 #include <cstddef>
-
-// The fast paths of insertion and removal are forced inline: they run several times per transaction.
-#if defined(__GNUC__) || defined(__clang__)
-#define GPSS_CHAIN_INLINE inline __attribute__((always_inline))
-#else
-#define GPSS_CHAIN_INLINE inline
-#endif
 
 namespace gpss {
 
@@ -52,7 +46,7 @@ inline void unlink(ChainEnds &c, Xact *x)
         c.tail = x->prev;
 }
 
-GPSS_CHAIN_INLINE Xact *OrderedChain::after(const Xact *x)
+GPSS_HOT Xact *OrderedChain::after(const Xact *x)
 {
     return x->next;
 }
@@ -101,7 +95,7 @@ inline std::size_t OrderedChain::insertAnywhere(Xact *x)
     return steps;
 }
 
-GPSS_CHAIN_INLINE std::size_t OrderedChain::insert(Xact *x)
+GPSS_HOT std::size_t OrderedChain::insert(Xact *x)
 {
     // The usual cases first: an empty chain, and the newest transaction of the lowest priority.
     Xact *tail = ends_.tail;
@@ -125,7 +119,7 @@ GPSS_CHAIN_INLINE std::size_t OrderedChain::insert(Xact *x)
     return insertAnywhere(x);
 }
 
-GPSS_CHAIN_INLINE void OrderedChain::remove(Xact *x)
+GPSS_HOT void OrderedChain::remove(Xact *x)
 {
     if (!x->prev && !x->next) { // the only one: its class entry stays for the next comer to reuse
         ends_.head = ends_.tail = nullptr;

@@ -41,12 +41,10 @@ struct Xact
     std::int64_t queueUnits = 0;
     std::int32_t queues = -1; // first QueueMembership for any further queues
     XactPlace place = XactPlace::Free;
-    bool blocked = false; // refused while on the CEC; retried at every scan
-    bool delayed = false; // refused by a block since it last passed a TRANSFER SIM
-    // Facilities it owns, and interrupt chains it is on, in one word so the hot path tests one
-    // thing: while it owns any it may not leave the model; while on any it is kept off the FEC.
-    std::uint32_t owned = 0;
-    std::uint32_t preemptions = 0;
+    bool blocked = false;          // refused while on the CEC; retried at every scan
+    bool delayed = false;          // refused by a block since it last passed a TRANSFER SIM
+    std::uint32_t owned = 0;       // facilities it owns; while any, it may not leave the model
+    std::uint32_t preemptions = 0; // interrupt chains it is on; while any, it is kept off the FEC
 
     // The rest belongs to blocks that pay for it when used.
     std::int32_t delayChain = -1; // facility or storage whose delay or pending chain holds it
