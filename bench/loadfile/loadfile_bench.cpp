@@ -3,17 +3,28 @@
 //   at the end of the text).
 // MODE "ours" runs TEditForm::LoadFile (a FILE ending in ".gps" opens as a model, coloured); MODE "bare"
 // decodes the file first, outside the measure, and times only QPlainTextEdit::setPlainText of that text.
+// MODE "keys-on" and "keys-off" load the model and type 100 keys at its end, printing the slowest as
+// keys_max_ms: "keys-on" with recovery files kept (in a temporary folder), a write forced after every
+// key, its work on the user-interface thread timed with the key; "keys-off" without recovery.
+#include "documentrecovery.h"
 #include "editunit.h"
 #include "fakehost.h"
+#include "recoveryservice.h"
 #include "richedit.h"
 #include "testsettings.h"
 #include "textfile.h"
 
+#include "document.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTextCursor>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <ctime>
 #include <sys/resource.h>
 
@@ -35,7 +46,8 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
-double typeOneKey(QPlainTextEdit *edit)
+// afterKey runs inside the measure, after the key.
+double typeOneKey(QPlainTextEdit *edit, const std::function<void()> &afterKey = {})
 {
     edit->moveCursor(QTextCursor::End);
     QApplication::processEvents();
@@ -45,9 +57,49 @@ double typeOneKey(QPlainTextEdit *edit)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QApplication::sendEvent(edit, &press);
     QApplication::sendEvent(edit, &release);
+    if (afterKey)
+        afterKey();
     edit->viewport()->repaint();
     QApplication::processEvents();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// 100 keys at the end of the model; with recovery, a write forced after each one while the earlier
+// writes still run. Ends with a check that the last record holds the document's text.
+int typeKeys(const QString &path, bool recovery)
+{
+    QTemporaryDir data;
+    std::unique_ptr<RecoveryService> service;
+    if (recovery) {
+        service = std::make_unique<RecoveryService>(data.filePath(QStringLiteral("recovery")));
+        RecoveryService::setCurrent(service.get());
+    }
+    int writes = 0;
+    if (service)
+        QObject::connect(&service->writer(), &RecoveryWriter::written, [&writes] { ++writes; });
+    {
+        FakeHost host;
+        TEditForm *editor = host.create();
+        editor->LoadFile(path);
+        QApplication::processEvents();
+        std::function<void()> forceWrite;
+        if (recovery)
+            forceWrite = [editor] { editor->recovery()->writeNow(); };
+        double slowest = 0;
+        for (int i = 0; i < 100; ++i)
+            slowest = std::max(slowest, typeOneKey(editor->REdit(), forceWrite));
+        std::printf("keys_max_ms %.2f\n", slowest);
+        if (service) {
+            service->writer().finish();
+            QApplication::processEvents();
+            const bool same = RecoveryStore::read(editor->recovery()->file()).text == editor->document()->text();
+            std::printf("writes %d\nrecord_matches %d\n", writes, int(same));
+            if (!same)
+                return 1;
+        }
+    }
+    RecoveryService::setCurrent(nullptr);
+    return 0;
 }
 
 } // namespace
@@ -63,6 +115,8 @@ int main(int argc, char *argv[])
     const QString path = QString::fromLocal8Bit(argv[2]);
     // Default settings (model colouring on), whatever the user running the benchmark chose.
     TestSettings settings;
+    if (mode.startsWith(QLatin1String("keys-")))
+        return typeKeys(path, mode == QLatin1String("keys-on"));
     FakeHost host;
     TEditForm *editor = host.create();
     QApplication::processEvents();
