@@ -1,6 +1,7 @@
 #include "recoverystart.h"
 
 #include "apperror.h"
+#include "errorguard.h"
 #include "mainunit.h"
 #include "recoveryoffer.h"
 #include "recoveryservice.h"
@@ -26,5 +27,5 @@ void RecoveryStart::offer(TMainForm &mainForm)
         mainForm.showRecoveryNote(QStringLiteral("Без восстановления: %1").arg(m_problem));
         return;
     }
-    offerRecovery(*m_service, mainForm, &mainForm);
+    ErrorGuard::run([&] { offerRecovery(*m_service, mainForm, &mainForm); });
 }

@@ -65,7 +65,8 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
     // A document set from outside keeps its own default font; the text is shown in the control's.
     m_document->textDocument()->setDefaultFont(m_edit->font());
 
-    m_recovery = new DocumentRecovery(m_document, [this] { return m_edit->textCursor().position(); }, this);
+    m_recovery = new DocumentRecovery(
+        m_document, [this] { return m_edit->textCursor().position(); }, this);
 
     createActions();
     createMenus();

@@ -23,9 +23,9 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
-#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -92,7 +92,8 @@ int typeKeys(const QString &path, bool recovery)
         if (service) {
             service->writer().finish();
             QApplication::processEvents();
-            const bool same = RecoveryStore::read(editor->recovery()->file()).text == editor->document()->text();
+            const bool same =
+                RecoveryStore::read(editor->recovery()->file()).text == editor->document()->text();
             std::printf("writes %d\nrecord_matches %d\n", writes, int(same));
             if (!same)
                 return 1;

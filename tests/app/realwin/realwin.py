@@ -450,6 +450,12 @@ def type_and_kill(s):
     return model, edited, typed
 
 
+def expect_empty_window(s, why):
+    """An empty window copies nothing: the clipboard, cleared first, stays empty."""
+    s.desk.clear_clipboard()
+    wait_for(lambda: s.editor_text() in ("", None), why)
+
+
 def case_recover_after_kill(s):
     """Unsaved Cyrillic text in an opened and a new model, the workbench killed: the next start offers
     both back, and Save writes exactly the text that was typed."""
@@ -461,18 +467,23 @@ def case_recover_after_kill(s):
     s.desk.screenshot("restored")
     saved = os.path.join(s.work, "new.gps")
     left = {edited: model, typed: saved}
-    for _ in range(6):  # the start-up's own empty window is among them
-        if not left:
-            break
+    # The start-up's own window comes last and stands in front, empty: closed first (Alt+F4).
+    expect_empty_window(s, "the start-up's window, empty, in front")
+    s.desk.key("alt+F4")
+    # Then each restored window, saved and closed, which brings the other up.
+    while left:
+        def restored_in_front():
+            s.desk.clear_clipboard()
+            return s.editor_text() in left
+        wait_for(restored_in_front, "a window with a restored text in front")
         text = s.editor_text()
-        if text in left:
-            s.desk.key("ctrl+s")  # the model's window saves in place, the new one asks for a name
-            if text == typed:
-                s.save_as(saved)
-            s.wait_file(left.pop(text), file_bytes(text), "the restored text")
-        s.desk.key("ctrl+Tab")
-    if left:
-        raise Failure(f"no window with the restored texts {sorted(left)}")
+        s.desk.key("ctrl+s")  # the model's window saves in place, the new one asks for a name
+        if text == typed:
+            s.save_as(saved)
+        s.wait_file(left.pop(text), file_bytes(text), "the restored text")
+        s.desk.screenshot(f"saved-{len(left)}")
+        s.main_window()
+        s.desk.key("alt+F4")  # saved: no question
     s.exit_by_menu()
     s.wait_exit(app, 0, "Exit after saving the restored texts")
     if recovery_records(s):
@@ -485,7 +496,7 @@ def case_discard_after_kill(s):
     model, _, _ = type_and_kill(s)
     app = s.start()
     s.answer_box(BUTTON_DISCARD_ALL, "discard all texts")
-    s.expect_editor_text("", "of the start-up's window alone")
+    expect_empty_window(s, "the start-up's window alone, empty")
     wait_for(lambda: not recovery_records(s), "the discarded recovery files gone")
     s.exit_by_menu()  # nothing changed: no question
     s.wait_exit(app, 0, "Exit after discarding")
