@@ -5,13 +5,16 @@
 #include "mainunit.h"
 #include "recoveryoffer.h"
 #include "recoveryservice.h"
+#include "richedit.h"
 #include "scripteddialogs.h"
+#include "startup.h"
 #include "testfiles.h"
 #include "testsettings.h"
 #include "textdifference.h"
 #include "textfile.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -156,6 +159,30 @@ private slots:
         const QString said = dialogs.seen().at(0).message.text;
         QVERIFY2(said.contains(QStringLiteral("3.zvr повреждён: текст записан не весь")), qPrintable(said));
         QVERIFY(QFileInfo::exists(m_root + QStringLiteral("/damaged/left-3.zvr")));
+    }
+
+    // A record that can't be written is said in the status line, once; the document is not touched.
+    void unwritableRecordIsSaid()
+    {
+        RecoveryService service(m_root);
+        RecoveryService::setCurrent(&service);
+        TMainForm form;
+        QVERIFY(openStartupFile(form, {QStringLiteral("zelvar")}));
+        QVERIFY(QDir(service.store().sessionFolder()).removeRecursively());
+        TEditForm *editor = form.activeEditor();
+        QTest::keyClicks(editor->REdit(), QStringLiteral("GENERATE 1"));
+        editor->recovery()->writeNow();
+        auto *note = form.findChild<QLabel *>(QStringLiteral("RecoveryNote"));
+        QVERIFY(note);
+        QTRY_VERIFY2(note->text().startsWith(QStringLiteral("Несохранённый текст не записан: ")),
+                     qPrintable(note->text()));
+        QVERIFY(editor->isModified());
+        QCOMPARE(editor->document()->text(), QStringLiteral("GENERATE 1"));
+        // Back once a write goes well.
+        QVERIFY(QDir().mkpath(service.store().sessionFolder()));
+        QTest::keyClicks(editor->REdit(), QStringLiteral("0"));
+        editor->recovery()->writeNow();
+        QTRY_COMPARE(note->text(), QString());
     }
 
     void differenceOfLines_data()
