@@ -2,7 +2,6 @@
 #include "helpviewer.h"
 #include "mainunit.h"
 #include "qthelpbackend.h"
-#include "recoveryoffer.h"
 #include "recoverystart.h"
 #include "resources.h"
 #include "startup.h"
