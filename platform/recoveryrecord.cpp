@@ -12,19 +12,37 @@ const QByteArray kMagic = QByteArrayLiteral("ZELVAR RECOVERY 1\n");
 
 } // namespace
 
+qsizetype utf8Size(QStringView text)
+{
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            size += 4;
+            ++i;
+        } else if (c.isSurrogate()) {
+            size += 1; // a lone one becomes "?"
+        } else {
+            size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        }
+    }
+    return size;
+}
+
+QByteArray header(const Record &record)
+{
+    QJsonObject fields;
+    fields.insert(QStringLiteral("path"), record.path);
+    fields.insert(QStringLiteral("time"), record.time.toUTC().toString(Qt::ISODateWithMs));
+    fields.insert(QStringLiteral("caret"), record.caret);
+    fields.insert(QStringLiteral("bytes"), double(utf8Size(record.text)));
+    return kMagic + QJsonDocument(fields).toJson(QJsonDocument::Compact) + '\n';
+}
+
 QByteArray encode(const Record &record)
 {
-    const QByteArray text = record.text.toUtf8();
-    QJsonObject header;
-    header.insert(QStringLiteral("path"), record.path);
-    header.insert(QStringLiteral("time"), record.time.toUTC().toString(Qt::ISODateWithMs));
-    header.insert(QStringLiteral("caret"), record.caret);
-    header.insert(QStringLiteral("bytes"), double(text.size()));
-    const QByteArray headerLine = QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
-    QByteArray bytes;
-    bytes.reserve(kMagic.size() + headerLine.size() + text.size());
-    bytes.append(kMagic).append(headerLine).append(text);
-    return bytes;
+    return header(record) + record.text.toUtf8();
 }
 
 Record decode(QByteArrayView bytes)

@@ -110,16 +110,32 @@ void RecoveryStore::releaseLeft()
 
 void RecoveryStore::write(const QString &file, const RecoveryRecord::Record &record)
 {
-    const QByteArray bytes = RecoveryRecord::encode(record);
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw AppError(
-            QStringLiteral("Не удаётся записать файл восстановления %1 (%2)").arg(file, out.errorString()));
-    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError) {
-        const QString why = out.errorString();
+    auto fail = [&](const QString &why) {
         out.cancelWriting();
         throw AppError(QStringLiteral("Не удаётся записать файл восстановления %1 (%2)").arg(file, why));
+    };
+    if (!out.open(QIODevice::WriteOnly))
+        fail(out.errorString());
+    auto put = [&](const QByteArray &bytes) {
+        if (out.write(bytes) != bytes.size())
+            fail(out.errorString());
+    };
+    put(RecoveryRecord::header(record));
+    // In pieces: a large model's text is not copied whole once more.
+    constexpr qsizetype piece = 1 << 18;
+    const QStringView text(record.text);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = qMin(piece, text.size() - at);
+        if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
+            --n; // a pair stays whole
+        put(text.sliced(at, n).toUtf8());
+        at += n;
     }
+    // The write must be seen through before the commit: QSaveFile's commit reports success when
+    // only its last flush fails (a full disk).
+    if (!out.flush() || out.error() != QFileDevice::NoError)
+        fail(out.errorString());
     if (!out.commit())
         throw AppError(
             QStringLiteral("Не удаётся записать файл восстановления %1 (%2)").arg(file, out.errorString()));

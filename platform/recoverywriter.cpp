@@ -6,12 +6,28 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
+template <typename F> void RecoveryWriter::post(F &&work)
+{
+    QMetaObject::invokeMethod(m_worker, std::forward<F>(work), Qt::QueuedConnection);
+}
+
 RecoveryWriter::RecoveryWriter(QObject *parent) : QObject(parent), m_worker(new QObject)
 {
     m_thread.setObjectName(QStringLiteral("recovery writer"));
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start(QThread::LowPriority);
+    m_thread.start();
+    // Below the user interface, so that a busy machine gives the typing the processor first; still
+    // above idle, so that the writes are never starved (during a run, say).
+    post([] {
+#ifdef Q_OS_LINUX
+        setpriority(PRIO_PROCESS, 0, 19); // with 0, Linux takes the calling thread only
+#endif
+    });
 }
 
 RecoveryWriter::~RecoveryWriter()
@@ -20,11 +36,6 @@ RecoveryWriter::~RecoveryWriter()
     finish();
     m_thread.quit();
     m_thread.wait();
-}
-
-template <typename F> void RecoveryWriter::post(F &&work)
-{
-    QMetaObject::invokeMethod(m_worker, std::forward<F>(work), Qt::QueuedConnection);
 }
 
 void RecoveryWriter::setText(const QString &file, const QString &text)

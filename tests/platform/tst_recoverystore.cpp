@@ -68,6 +68,11 @@ private slots:
         // Save refuses these, the recovery file keeps them.
         QTest::newRow("beyond code page 1251")
             << QStringLiteral("/tmp/a.gps") << QStringLiteral("€ 中文 😀 a\u00A0b\u2028c");
+        // Written in pieces: a pair across a piece's end stays whole.
+        QTest::newRow("large, pairs everywhere")
+            << QStringLiteral("/tmp/a.gps") << QStringLiteral("ж😀").repeated(200000);
+        QTest::newRow("lone surrogate")
+            << QString() << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
         QTest::newRow("header-like text")
             << QStringLiteral("/tmp/\"x\"\n.gps") << QStringLiteral("ZELVAR RECOVERY 1\n{\"bytes\":1}\n");
     }
@@ -83,7 +88,7 @@ private slots:
         RecoveryStore::write(file, {path, kTime, 42, text});
         const Record back = RecoveryStore::read(file);
         QCOMPARE(back.path, path);
-        QCOMPARE(back.text, text);
+        QCOMPARE(back.text, QString(text).replace(QChar(0xD800), u'?'));
         QCOMPARE(back.caret, 42);
         QCOMPARE(back.time, kTime);
         // Written again: replaced whole.
