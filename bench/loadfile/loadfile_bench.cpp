@@ -5,7 +5,8 @@
 // decodes the file first, outside the measure, and times only QPlainTextEdit::setPlainText of that text.
 // MODE "keys-on" and "keys-off" load the model and type 100 keys at its end, printing the slowest as
 // keys_max_ms: "keys-on" with recovery files kept (in a temporary folder), a write forced after every
-// key, its work on the user-interface thread timed with the key; "keys-off" without recovery.
+// key, its work on the user-interface thread timed with the key; "keys-off" without recovery. Beside the
+// wall clock, keys_max_cpu_ms is the slowest key in the user-interface thread's processor time.
 #include "documentrecovery.h"
 #include "editunit.h"
 #include "fakehost.h"
@@ -46,11 +47,21 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
-// afterKey runs inside the measure, after the key.
-double typeOneKey(QPlainTextEdit *edit, const std::function<void()> &afterKey = {})
+// Processor time of the calling thread alone: the user interface's own work, without the waits for
+// a processor that other work on the machine causes.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// afterKey runs inside the measure, after the key. cpuMs, when given, gets the thread's processor time.
+double typeOneKey(QPlainTextEdit *edit, const std::function<void()> &afterKey = {}, double *cpuMs = nullptr)
 {
     edit->moveCursor(QTextCursor::End);
     QApplication::processEvents();
+    const double cpuStart = threadCpuMs();
     QElapsedTimer timer;
     timer.start();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -61,6 +72,8 @@ double typeOneKey(QPlainTextEdit *edit, const std::function<void()> &afterKey = 
         afterKey();
     edit->viewport()->repaint();
     QApplication::processEvents();
+    if (cpuMs)
+        *cpuMs = threadCpuMs() - cpuStart;
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -86,9 +99,13 @@ int typeKeys(const QString &path, bool recovery)
         if (recovery)
             forceWrite = [editor] { editor->recovery()->writeNow(); };
         double slowest = 0;
-        for (int i = 0; i < 100; ++i)
-            slowest = std::max(slowest, typeOneKey(editor->REdit(), forceWrite));
-        std::printf("keys_max_ms %.2f\n", slowest);
+        double slowestCpu = 0;
+        for (int i = 0; i < 100; ++i) {
+            double cpu = 0;
+            slowest = std::max(slowest, typeOneKey(editor->REdit(), forceWrite, &cpu));
+            slowestCpu = std::max(slowestCpu, cpu);
+        }
+        std::printf("keys_max_ms %.2f\nkeys_max_cpu_ms %.2f\n", slowest, slowestCpu);
         if (service) {
             service->writer().finish();
             QApplication::processEvents();

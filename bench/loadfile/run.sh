@@ -64,6 +64,10 @@ for run in 1 2 3; do
 done
 keys_on=$(field keys-on keys_max_ms)
 keys_off=$(field keys-off keys_max_ms)
-echo "slowest keystroke with recovery writes ${keys_on} ms, without recovery ${keys_off} ms"
+cpu_on=$(field keys-on keys_max_cpu_ms)
+cpu_off=$(field keys-off keys_max_cpu_ms)
+echo "slowest keystroke with recovery writes ${keys_on} ms, without recovery ${keys_off} ms;" \
+     "in the user-interface thread's processor time ${cpu_on} ms against ${cpu_off} ms"
+awk -v o="$cpu_on" -v b="$cpu_off" 'BEGIN { printf "recovery keystroke processor time ratio %.2f\n", o / b }'
 echo "figure recovery_keystroke_ms ${keys_on} ms"
 awk -v o="$keys_on" -v b="$keys_off" 'BEGIN { printf "figure recovery_keystroke_ratio %.2f x\n", o / b }'
