@@ -450,6 +450,18 @@ def type_and_kill(s):
     return model, edited, typed
 
 
+def answer_question(s, key, why, after=None):
+    """Answers the question box that is not the window after (a box answered before): gives its id."""
+    def new_box():
+        box = s.desk.find_window(CONFIRM)
+        return box if box and box != after else None
+    box = wait_for(new_box, f"the question box ({why})")
+    s.desk.screenshot("question-" + why.replace(" ", "-"))
+    s.desk.focus(box)
+    s.desk.key(key)
+    return box
+
+
 def expect_empty_window(s, why):
     """An empty window copies nothing: the clipboard, cleared first, stays empty."""
     s.desk.clear_clipboard()
@@ -461,8 +473,10 @@ def case_recover_after_kill(s):
     both back, and Save writes exactly the text that was typed."""
     model, edited, typed = type_and_kill(s)
     app = s.start()
-    s.answer_box(BUTTON_RESTORE, "restore the model")
-    s.answer_box(BUTTON_RESTORE, "restore the new model")
+    # The two questions come one after the other, both titled "Confirm": told apart by their windows.
+    first = answer_question(s, BUTTON_RESTORE, "restore the model")
+    answer_question(s, BUTTON_RESTORE, "restore the new model", after=first)
+    s.desk.wait_window_gone(CONFIRM, "after answering both questions")
     s.main_window()
     s.desk.screenshot("restored")
     saved = os.path.join(s.work, "new.gps")
