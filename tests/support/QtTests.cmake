@@ -12,7 +12,16 @@ function(zelvar_qt_tests)
     target_link_libraries(${target} PRIVATE ${ARGN} zelvar_test_support Qt6::Test)
     add_test(NAME ${folder}/${name} COMMAND ${target})
     set_tests_properties(${folder}/${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout};ZELVAR_GPSS_BIN=${CMAKE_BINARY_DIR}/gpss-bin"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout}"
       TIMEOUT ${test_timeout})
+  endforeach()
+endfunction()
+
+# zelvar_test_needs_gpss(TARGET...): tests that run the bundled GPSS programs (and find the examples
+# beside them) are built after them and get their folder as ZELVAR_GPSS_BIN.
+function(zelvar_test_needs_gpss)
+  foreach(target ${ARGN})
+    add_dependencies(${target} gpsspc gpssrept gpss_examples)
+    target_compile_definitions(${target} PRIVATE ZELVAR_GPSS_BIN="$<TARGET_FILE_DIR:gpsspc>")
   endforeach()
 endfunction()
