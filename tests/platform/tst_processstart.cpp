@@ -398,20 +398,27 @@ void TestProcessStart::applicationKeepsRunning()
     // While the console is up it is the only visible window; its going must not end the application.
     QVERIFY(FakePrograms::writeScript(file(QStringLiteral("gpsspc.exe")), "sleep 0.2"));
     QWidget *main = m_mainWindow.get();
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
     ProcessStart::Outcome result;
     bool ranOn = false;
     QTimer::singleShot(0, main, [&] {
         result = ProcessStart::run(m_dir, m_dir, QStringLiteral("gpsspc.exe"), {}, main);
-        QTimer::singleShot(300, main, [&] {
-            ranOn = true;
-            QCoreApplication::exit(7);
-        });
+        // Closing the last window asks to quit as it happens, by a posted event; this one is posted
+        // after it, so the application has already quit, or will not, by the time it ends the loop.
+        QMetaObject::invokeMethod(
+            main,
+            [&] {
+                ranOn = true;
+                QCoreApplication::exit(7);
+            },
+            Qt::QueuedConnection);
     });
     QTimer::singleShot(15000, main, [] { QCoreApplication::exit(8); });
 
     const int exitCode = QCoreApplication::exec();
 
     QVERIFY(result.succeeded());
+    QVERIFY2(lastWindowClosed.isEmpty(), "the console's going counted as the last window closing");
     QVERIFY(ranOn);
     QCOMPARE(exitCode, 7);
     QVERIFY(main->isVisible());
