@@ -29,7 +29,7 @@ run_packages=(
   libqt6sql6-sqlite libqt6help6 libgl-dev qt6-translations-l10n qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   fonts-liberation2
 )
-test_packages=(xvfb openbox xdotool x11-utils x11-xserver-utils xclip imagemagick)
+test_packages=(python3 xvfb openbox xdotool x11-utils x11-xserver-utils xclip imagemagick)
 bench_packages=(python3-simpy3)
 fuzz_packages=(clang libclang-rt-dev)
 
