@@ -2,8 +2,8 @@
 // bounded number of block entries, its results written as the simulator writes them.
 #include "engine.hpp"
 #include "model_compiler.hpp"
+#include "model_run.hpp"
 #include "results_writer.hpp"
-#include "session.hpp"
 #include "source_text.hpp"
 #include "statement_parser.hpp"
 

@@ -32,6 +32,7 @@ for t in "${targets[@]}"; do
   case "$t" in
     fuzz_gpss_model) dict=(-dict="$top/fuzz/gpss_model.dict") ;;
     fuzz_resultsfile | fuzz_gpss_results) dict=(-dict="$top/fuzz/results.dict") ;;
+    fuzz_session_commands) dict=(-dict="$top/fuzz/session_commands.dict") ;;
   esac
   echo "== $t: ${seconds} s"
   if "$build/$t" "$work" "$seeds" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -34,9 +34,21 @@ void Engine::start(std::int64_t terminationCount)
     }
     if (terminationsLeft_ <= 0)
         return;
-    while (!scan()) {
+    if (observer_)
+        run<true>();
+    else
+        run<false>();
+}
+
+template <bool Observed> void Engine::run()
+{
+    while (!scan<Observed>()) {
         if (stop_ && *stop_)
             throw Interrupted{};
+        if constexpr (Observed) {
+            if (observer_->wantsClockDone() && !fec_.empty() && fec_.front().time != clock_)
+                observer_->clockDone();
+        }
         advanceClock();
     }
 }
@@ -49,7 +61,7 @@ void Engine::prime()
     }
 }
 
-bool Engine::scan()
+template <bool Observed> bool Engine::scan()
 {
     Xact *x = cec_.head;
     while (x) {
@@ -57,7 +69,7 @@ bool Engine::scan()
         Xact *after = x->next;
         const std::uint64_t before = events_;
         try {
-            move(x);
+            move<Observed>(x);
         } catch (const RunError &e) {
             if (e.line() != 0)
                 throw;
@@ -66,6 +78,10 @@ bool Engine::scan()
             if (b.type == BlockType::OffEnd && x->current >= 0)
                 line = blocks_[x->current].line;
             throw RunError(line, e.what());
+        }
+        if constexpr (Observed) {
+            if (observer_->wantsAfterMove(events_))
+                observer_->afterMove(*x);
         }
         if (terminationsLeft_ <= 0)
             return true;
@@ -365,8 +381,13 @@ std::vector<const Xact *> Engine::futureChain() const
 
 // ---- Moving a transaction ----------------------------------------------------------------------
 
-void Engine::move(Xact *x)
+template <bool Observed> void Engine::move(Xact *x)
 {
+    // A session sees every attempt before it is made: here for the first, at the loop's end for the rest.
+    if constexpr (Observed) {
+        if (observer_->wantsAttempt(x->nextBlock, events_))
+            observer_->beforeAttempt(*x, x->nextBlock);
+    }
     if (x->blocked) {
         x->blocked = false;
         --cecBlocked_;
@@ -643,6 +664,10 @@ void Engine::move(Xact *x)
         case BlockType::OffEnd:
             throw RunError(0, "транзакция " + std::to_string(x->number) +
                                   " вышла за последний блок модели (нужен TERMINATE или TRANSFER)");
+        }
+        if constexpr (Observed) {
+            if (observer_->wantsAttempt(x->nextBlock, events_))
+                observer_->beforeAttempt(*x, x->nextBlock);
         }
     }
 }

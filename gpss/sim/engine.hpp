@@ -12,6 +12,7 @@
 #include "model.hpp"
 #include "ordered_chain.hpp"
 #include "random_stream.hpp"
+#include "run_observer.hpp"
 #include "statistics.hpp"
 #include "transaction.hpp"
 
@@ -52,6 +53,8 @@ public:
     void setStopFlag(const volatile std::sig_atomic_t *flag) { stop_ = flag; }
     // Where PRINT blocks send their requests; without one they write nothing.
     void setPrinter(Printer printer) { printer_ = std::move(printer); }
+    // A session watching the run; without one (a batch run) the block loop has no hooks at all.
+    void setObserver(RunObserver *observer) { observer_ = observer; }
 
     // Runs until the termination count is used up. Throws RunError.
     void start(std::int64_t terminationCount);
@@ -68,6 +71,9 @@ public:
     std::int64_t liveTransactions() const { return pool_.alive(); }
     std::int64_t blockEntries() const { return events_; }
     int parameterCount() const { return pool_.parameterCount(); }
+    std::int64_t terminationsLeft() const { return terminationsLeft_; }
+    // A standard numerical attribute read outside any transaction (a watched series). Throws RunError.
+    std::int64_t attributeNow(Family family, std::int32_t index) { return attribute(family, index, nullptr); }
     // The CEC as GPSS shows it: transactions on delay chains included, in CEC order.
     std::vector<const Xact *> currentChain() const;
     std::vector<const Xact *> futureChain() const;
@@ -80,10 +86,12 @@ private:
         Xact *xact;
     };
 
+    // The run loop, once plain and once with the observer's hooks (Observed).
+    template <bool Observed> void run();
     // Scan phase; true when the termination count ran out.
-    bool scan();
+    template <bool Observed> bool scan();
     void advanceClock();
-    void move(Xact *x);
+    template <bool Observed> void move(Xact *x);
     void prime();
     void scheduleCreation(std::int32_t block, bool first);
     void leaveGenerate(std::int32_t block);
@@ -239,6 +247,7 @@ private:
     };
     std::map<std::pair<std::int32_t, std::int64_t>, AssemblyWait> assemblyWaits_;
     Printer printer_;
+    RunObserver *observer_ = nullptr;
 
     Model &model_;
     Block *blocks_; // model_.blocks, which never changes size while running

@@ -1,5 +1,7 @@
 // gpsspc.exe @MODEL.gps: runs a GPSS model and writes report.gps into the current directory.
+// gpsspc.exe --session @MODEL.gps: the same run under commands on standard input (SESSION_FORMAT.md).
 #include "keywords.hpp"
+#include "model_run.hpp"
 #include "session.hpp"
 #include "system_reason.hpp"
 
@@ -10,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,11 +36,11 @@ extern "C" void requestStop(int)
 constexpr std::uintmax_t kMaxModelBytes = 64u * 1024u * 1024u;
 
 // The workbench passes "@name.gps" as one argument; a name with blanks may also arrive split.
-std::string modelNameFromArguments(int argc, char **argv)
+std::string modelNameFromArguments(int argc, char **argv, int first)
 {
     std::string joined;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
+    for (int i = first; i < argc; ++i) {
+        if (i > first)
             joined += ' ';
         joined += argv[i];
     }
@@ -110,7 +114,7 @@ bool writeResults(const std::string &text, std::string &reason)
     return true;
 }
 
-void printErrors(const gpss::SessionResult &result)
+void printErrors(const gpss::RunResult &result)
 {
     for (const gpss::Diagnostic &e : result.errors) {
         if (e.line > 0)
@@ -118,6 +122,40 @@ void printErrors(const gpss::SessionResult &result)
         else
             std::cout << e.message << '\n';
     }
+}
+
+// The session: events on standard output, commands from standard input on a thread of their own.
+// That thread may still wait on its input when the run is over; the process ends without it.
+int runSession(const std::string &modelName)
+{
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN); // a workbench gone away ends the session like a closed input
+#endif
+    gpss::RunResult result;
+    std::string bytes;
+    std::string reason;
+    if (modelName.empty() || !readFile(modelName, bytes, reason)) {
+        result = gpss::unreadableModel(
+            modelName, modelName.empty()
+                           ? "не указан файл модели (запуск: gpsspc.exe --session @файл_модели.gps)"
+                           : reason);
+        gpss::writeUnreadableSession(result, modelName, std::cout);
+    } else {
+        std::signal(SIGTERM, requestStop);
+        std::signal(SIGINT, requestStop);
+        // Reading must not flush the events from the reader's thread: only the run writes them.
+        std::cin.tie(nullptr);
+        const auto inbox = std::make_shared<gpss::CommandInbox>();
+        std::thread([inbox] { gpss::readCommands(std::cin, *inbox); }).detach();
+        result = gpss::runSession(bytes, modelName, *inbox, std::cout, &stopRequested);
+    }
+    std::string writeFailure;
+    if (!writeResults(result.results, writeFailure) && writeFailure.empty())
+        writeFailure = "запись не удалась";
+    std::cout << gpss::finishedEvent(result, kResultsFile, writeFailure) << std::endl;
+    if (!writeFailure.empty() && result.exitCode == gpss::kExitOk)
+        return gpss::kExitRunError;
+    return result.exitCode;
 }
 
 } // namespace
@@ -137,8 +175,10 @@ int main(int argc, char **argv)
             std::cout << k.word << '\n';
         return 0;
     }
-    const std::string modelName = modelNameFromArguments(argc, argv);
-    gpss::SessionResult result;
+    if (argc >= 2 && std::string(argv[1]) == "--session")
+        return runSession(modelNameFromArguments(argc, argv, 2));
+    const std::string modelName = modelNameFromArguments(argc, argv, 1);
+    gpss::RunResult result;
     std::string bytes;
     std::string reason;
     if (modelName.empty()) {

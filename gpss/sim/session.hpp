@@ -1,43 +1,63 @@
 #pragma once
-// One run of a model file: compile, execute the control statements, collect report.gps text.
-#include "engine.hpp"
+// gpsspc.exe --session: one model run under commands read line by line, with events written as JSON
+// lines (gpss/SESSION_FORMAT.md). The run is the batch run's own, so report.gps comes out the same.
+#include "model_run.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <iosfwd>
+#include <mutex>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace gpss {
 
-class ResultsWriter;
+constexpr int kSessionFormatVersion = 1;
 
-enum ExitCode : int
+// Command lines on their way from the reader of standard input to the run. The reader waits while
+// many are waiting, so a flood of input cannot grow without bound.
+class CommandInbox
 {
-    kExitOk = 0,
-    kExitModelErrors = 1,
-    kExitRunError = 2,
-    kExitUnreadable = 3
+public:
+    static constexpr std::size_t kMaxWaiting = 1024;
+
+    // The reader's side.
+    void post(std::string line);
+    void close(); // the input has ended
+
+    // The run's side: the flag it polls is raised by every post and by the close.
+    void connect(std::atomic<bool> *attention);
+    void disconnect();
+    // Takes the lines waiting, first waiting up to `wait` for one or for the close. Returns false
+    // once the input has ended and every line has been taken.
+    bool take(std::vector<std::string> &lines, std::chrono::milliseconds wait);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> lines_;
+    bool closed_ = false;
+    bool connected_ = true; // after disconnect the lines are dropped: nobody will read them
+    std::atomic<bool> *attention_ = nullptr;
 };
 
-struct SessionResult
-{
-    std::string results; // the whole report.gps text
-    int exitCode = kExitOk;
-    std::vector<Diagnostic> errors;
-    std::size_t errorCount = 0; // errors found, of which `errors` may show only the first ones
-    std::int64_t clock = 0;
-    std::int64_t blockEntries = 0;
-};
+// Reads command lines from `in` into the inbox until the input ends, then closes it. A line longer
+// than kMaxCommandLength is cut there (and refused by the session). `in` must not be tied to the
+// session's output stream: reading would then flush it from this thread.
+void readCommands(std::istream &in, CommandInbox &inbox);
 
-// modelName is written into the MODEL record; bytes are the model file's contents. When stop is set
-// (by a signal handler) the run ends with a report of where it stood and an error saying so.
-SessionResult runModel(std::string_view bytes, const std::string &modelName,
-                       const Engine::Progress &progress = {},
-                       const volatile std::sig_atomic_t *stop = nullptr);
+// Runs the model under the inbox's commands, writing events to `out`: everything up to the last
+// state and the errors; the caller writes report.gps and then finishedEvent.
+RunResult runSession(std::string_view bytes, const std::string &modelName, CommandInbox &inbox,
+                     std::ostream &out, const volatile std::sig_atomic_t *stop = nullptr);
 
-// Carries out the model's control statements in order (START, RESET, CLEAR, INITIAL...), a report
-// into writer for each START that asks for one. Run errors and a stop come out as exceptions.
-void executeCommands(const Model &model, Engine &engine, ResultsWriter &writer);
+// The events of a model file that could not be read, up to the last one.
+void writeUnreadableSession(const RunResult &result, const std::string &modelName, std::ostream &out);
 
-// The results of a model file that could not be read.
-SessionResult unreadableModel(const std::string &modelName, const std::string &reason);
+// The last event of every session; writeFailure is empty when report.gps was written.
+std::string finishedEvent(const RunResult &result, const std::string &resultsFile,
+                          const std::string &writeFailure);
 
 } // namespace gpss

@@ -1,7 +1,7 @@
 // Assembly sets (SPLIT, ASSEMBLE, GATHER, MATCH, GATE M/NM), TRANSFER SIM and PRINT: small models run
 // in-process, their report.gps records checked exactly.
 #include "check_support.hpp"
-#include "session.hpp"
+#include "model_run.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -107,7 +107,7 @@ void deterministicModels()
           "PRINT|30|6|F", "FACILITY|CLERK|3|0.333333|3.333333|1|3|0|0|0|0", "REPORT|1"}},
     };
     for (const ModelCase &c : cases) {
-        const gpss::SessionResult r = gpss::runModel(c.model, "m.gps");
+        const gpss::RunResult r = gpss::runModel(c.model, "m.gps");
         if (r.exitCode != gpss::kExitOk) {
             fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
             continue;
@@ -129,7 +129,7 @@ void deterministicModels()
 // PRINT 1,1,X writes savevalue 1 and nothing else; a PRINT in a loop stops after the limit, once said.
 void printOutput()
 {
-    const gpss::SessionResult one = gpss::runModel(
+    const gpss::RunResult one = gpss::runModel(
         " GENERATE ,,,1\n SAVEVALUE 1,5\n SAVEVALUE 2,6\n PRINT 1,,X\n TERMINATE 1\n START 1\n", "p.gps");
     const std::vector<std::string> all = lines(one.results);
     const std::ptrdiff_t at = indexOf(all, record("PRINT|0|4|X"));
@@ -137,7 +137,7 @@ void printOutput()
         all[static_cast<std::size_t>(at) + 2] != "ENDPRINT")
         fail("PRINT A,,X is savevalue A alone", one.results);
 
-    const gpss::SessionResult loop = gpss::runModel(
+    const gpss::RunResult loop = gpss::runModel(
         " GENERATE ,,,1\nL PRINT ,,X\n SAVEVALUE 1+,1\n TEST GE X1,5000,L\n TERMINATE 1\n START 1\n",
         "l.gps");
     std::size_t groups = 0, limits = 0;
@@ -194,10 +194,10 @@ void errors()
 // CLEAR forgets the members waiting at ASSEMBLE: the replication starts with no set half assembled.
 void clearForgetsWaiting()
 {
-    const gpss::SessionResult r = gpss::runModel(" GENERATE 10,,,1\n SPLIT 1,K\n ADVANCE 5\n TERMINATE 1\nK "
-                                                 "ASSEMBLE 2\n SAVEVALUE OUT+,1\n TERMINATE\n"
-                                                 " START 1\n CLEAR\n START 1\n",
-                                                 "c.gps");
+    const gpss::RunResult r = gpss::runModel(" GENERATE 10,,,1\n SPLIT 1,K\n ADVANCE 5\n TERMINATE 1\nK "
+                                             "ASSEMBLE 2\n SAVEVALUE OUT+,1\n TERMINATE\n"
+                                             " START 1\n CLEAR\n START 1\n",
+                                             "c.gps");
     const std::vector<std::string> all = lines(r.results);
     const std::ptrdiff_t second = indexOf(all, record("REPORT|2"));
     if (r.exitCode != gpss::kExitOk || second < 0 ||

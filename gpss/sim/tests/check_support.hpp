@@ -7,7 +7,7 @@
 // table here (in-process, quick); a case about the programs themselves (exit codes, crashes, files
 // left, the .rpt text, or a model so large or deep that it could bring the process down) goes in the
 // driver of tests/gpss, which runs gpsspc and gpssrept as the workbench does.
-#include "session.hpp"
+#include "model_run.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +55,7 @@ struct ErrorCase
 inline void checkErrorCases(const std::vector<ErrorCase> &cases)
 {
     for (const ErrorCase &c : cases) {
-        const gpss::SessionResult r = gpss::runModel(c.model, "e.gps");
+        const gpss::RunResult r = gpss::runModel(c.model, "e.gps");
         if (r.exitCode != c.exitCode)
             fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
         const std::string wanted = "ERROR\t" + std::to_string(c.line) + "\t";

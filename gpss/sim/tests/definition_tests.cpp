@@ -1,7 +1,7 @@
 // Functions, variables and matrix elements: how deep they may nest, and what is said about names that
 // are undefined or refused. Small models run in-process.
 #include "check_support.hpp"
-#include "session.hpp"
+#include "model_run.hpp"
 
 #include <cstdio>
 #include <string>
@@ -71,7 +71,7 @@ void values()
          {"SAVEVALUE|7|0|100", "SAVEVALUE|HIGH|0|7"}},
     };
     for (const ValueCase &c : cases) {
-        const gpss::SessionResult r = gpss::runModel(c.model, "v.gps");
+        const gpss::RunResult r = gpss::runModel(c.model, "v.gps");
         if (r.exitCode != gpss::kExitOk) {
             fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
             continue;

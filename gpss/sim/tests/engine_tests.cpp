@@ -2,8 +2,8 @@
 #include "check_support.hpp"
 #include "cp1251_table.hpp"
 #include "model_compiler.hpp"
+#include "model_run.hpp"
 #include "ordered_chain.hpp"
-#include "session.hpp"
 
 #include <cmath>
 #include <csignal>
@@ -176,7 +176,7 @@ void deterministicModels()
          {"NAME|DONE|2", "BLOCK|2|DONE|TERMINATE|2|0|0"}},
     };
     for (const ModelCase &c : cases) {
-        const gpss::SessionResult r = gpss::runModel(c.model, "m.gps");
+        const gpss::RunResult r = gpss::runModel(c.model, "m.gps");
         if (r.exitCode != gpss::kExitOk) {
             fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
             continue;
@@ -283,7 +283,7 @@ void errors()
 // error even when only the first ones are listed.
 void errorCounts()
 {
-    const gpss::SessionResult cyrillic = gpss::runModel(
+    const gpss::RunResult cyrillic = gpss::runModel(
         "ЭКСП FUNCTION RN1,C2\n0,0/1,1\nЁМК STORAGE 2\n GENERATE 1\n TERMINATE 1\n START 1\n", "c.gps");
     if (cyrillic.errors.size() != 2 || cyrillic.errorCount != 2)
         fail("one error per bad label", cyrillic.results);
@@ -291,7 +291,7 @@ void errorCounts()
     for (int i = 0; i < 120; ++i)
         many += " GENERATE X\n";
     many += " START 1\n";
-    const gpss::SessionResult r = gpss::runModel(many, "many.gps");
+    const gpss::RunResult r = gpss::runModel(many, "many.gps");
     if (r.errorCount != 120 || r.errors.size() != gpss::kMaxReportedErrors + 1)
         fail("true error count",
              std::to_string(r.errorCount) + " errors, " + std::to_string(r.errors.size()) + " listed");
@@ -347,8 +347,7 @@ void codePage()
         if (b == 0x98 ? defined : (!defined || back != b))
             fail("cp1251 round trip", "byte " + std::to_string(b));
     }
-    const gpss::SessionResult r =
-        gpss::runModel(" GENERATE 1 ; \x98\xC0\n TERMINATE 1\n START 1\n", "cp.gps");
+    const gpss::RunResult r = gpss::runModel(" GENERATE 1 ; \x98\xC0\n TERMINATE 1\n START 1\n", "cp.gps");
     if (r.exitCode != gpss::kExitOk)
         fail("cp1251 model", r.results);
 }
@@ -368,8 +367,8 @@ std::string withoutEndLine(const std::string &text)
 // The same model gives the same results; the figures obey the report's identities.
 void stochasticModel()
 {
-    const gpss::SessionResult first = gpss::runModel(kMm1, "mm1.gps");
-    const gpss::SessionResult second = gpss::runModel(kMm1, "mm1.gps");
+    const gpss::RunResult first = gpss::runModel(kMm1, "mm1.gps");
+    const gpss::RunResult second = gpss::runModel(kMm1, "mm1.gps");
     if (withoutEndLine(first.results) != withoutEndLine(second.results))
         fail("repeatable", "two runs differ");
     double endTime = 0;
@@ -398,11 +397,11 @@ void interruptedRun()
 {
     const volatile std::sig_atomic_t stop = 1;
     // A loop at one time honours the stop too, as a stop and not as an endless loop.
-    const gpss::SessionResult loop =
+    const gpss::RunResult loop =
         gpss::runModel(" GENERATE ,,,1\nL ASSIGN 1+,1\n TRANSFER ,L\n START 1\n", "l.gps", {}, &stop);
     if (loop.results.find("моделирование прервано пользователем (время 0)") == std::string::npos)
         fail("interrupted loop", loop.results);
-    const gpss::SessionResult r =
+    const gpss::RunResult r =
         gpss::runModel(" GENERATE 10\n TERMINATE 1\n START 1000000\n", "i.gps", {}, &stop);
     if (r.exitCode != gpss::kExitRunError)
         fail("interrupted", "exit code " + std::to_string(r.exitCode));

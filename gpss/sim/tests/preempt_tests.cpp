@@ -2,7 +2,7 @@
 // unavailable (SUNAVAIL, SAVAIL): small models run in-process, with who holds what when pinned by the
 // clock times the transactions write into savevalues.
 #include "check_support.hpp"
-#include "session.hpp"
+#include "model_run.hpp"
 
 #include <cstdio>
 #include <sstream>
@@ -170,7 +170,7 @@ void exactModels()
           "SAVEVALUE|1|0|100", "SAVEVALUE|6|0|150"}},
     };
     for (const ModelCase &c : cases) {
-        const gpss::SessionResult r = gpss::runModel(c.model, "p.gps");
+        const gpss::RunResult r = gpss::runModel(c.model, "p.gps");
         if (r.exitCode != gpss::kExitOk) {
             fail(c.name, "exit code " + std::to_string(r.exitCode) + "\n" + r.results);
             continue;
