@@ -2,6 +2,7 @@
 #include "helpviewer.h"
 #include "mainunit.h"
 #include "qthelpbackend.h"
+#include "recoverystart.h"
 #include "resources.h"
 #include "startup.h"
 
@@ -26,8 +27,11 @@ int main(int argc, char *argv[])
     Help::QtHelpBackend helpViewer;
     Help::setBackend(&helpViewer);
 
+    // Recovery outlives the windows: their normal end removes their records.
+    RecoveryStart recovery;
     TMainForm mainForm;
     mainForm.show();
+    recovery.offer(mainForm);
     if (!openStartupFile(mainForm, QApplication::arguments()))
         return 1;
     return app.exec();

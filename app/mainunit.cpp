@@ -9,6 +9,7 @@
 #include "gpssexamples.h"
 #include "helpgrid.h"
 #include "helpviewer.h"
+#include "recoveryservice.h"
 #include "resources.h"
 #include "settingsstore.h"
 #include "vpathunit.h"
@@ -51,6 +52,16 @@ TMainForm::TMainForm(QWidget *parent)
         statusBar()->addWidget(m_panels[i]);
     }
     statusBar()->setObjectName(QStringLiteral("MainStBar"));
+    m_recoveryNote = new QLabel(this);
+    m_recoveryNote->setObjectName(QStringLiteral("RecoveryNote"));
+    statusBar()->addWidget(m_recoveryNote, 1);
+    if (RecoveryService *recovery = RecoveryService::current()) {
+        // Said once, not for every write that fails; the documents themselves are not touched.
+        connect(&recovery->writer(), &RecoveryWriter::failed, this, [this](const QString &message) {
+            showRecoveryNote(QStringLiteral("Несохранённый текст не записан: %1").arg(message));
+        });
+        connect(&recovery->writer(), &RecoveryWriter::recovered, this, [this] { showRecoveryNote({}); });
+    }
 
     m_hlpGrid->setObjectName(QStringLiteral("HlpGrid"));
     m_hlpGrid->hide();
@@ -159,6 +170,11 @@ bool TMainForm::event(QEvent *event)
 QString TMainForm::statusText(int panel) const
 {
     return m_panels[panel]->text();
+}
+
+void TMainForm::showRecoveryNote(const QString &text)
+{
+    m_recoveryNote->setText(text);
 }
 
 void TMainForm::setStatusText(int panel, const QString &text)

@@ -28,6 +28,8 @@ public:
     QMdiArea *mdiArea() const { return m_mdi; }
     QString statusText(int panel) const;
     QList<QMenu *> shownMenus() const;
+    // A word about recovery files in the status line (one that could not be written, say).
+    void showRecoveryNote(const QString &text);
 
     // EditorHost
     bool isUntitled() const override { return FUntitled; }
@@ -63,6 +65,7 @@ private:
 
     QMdiArea *m_mdi;
     QLabel *m_panels[3] = {};
+    QLabel *m_recoveryNote;
     QTableWidget *m_hlpGrid;
     QMenu *File1 = nullptr;
     QMenu *Help1 = nullptr;

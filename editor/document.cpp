@@ -18,6 +18,10 @@ Document::Document(QObject *parent)
         if (!m_loading && !m_formatting)
             emit modificationChanged(modified);
     });
+    connect(m_text, &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        if (!m_loading && !m_formatting)
+            emit textEdited(position, removed, added);
+    });
     connect(m_text, &QTextDocument::contentsChanged, this, [this] {
         if (!m_loading && !m_formatting)
             emit edited();
@@ -61,6 +65,23 @@ void Document::load(const QString &path)
     m_untitled = false;
     if (wasModified)
         emit modificationChanged(false);
+    emit textReplaced(contents);
+}
+
+void Document::restore(const QString &path, const QString &text)
+{
+    if (!path.isEmpty()) {
+        m_fileName = path;
+        m_untitled = false;
+        setKind(kindFor(path));
+    }
+    m_loading = true;
+    m_text->setPlainText(text);
+    m_text->setModified(false);
+    m_loading = false;
+    m_text->setModified(true); // the change of state is told, as after an edit
+    emit edited();
+    emit textReplaced(text);
 }
 
 void Document::save()

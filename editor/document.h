@@ -51,6 +51,10 @@ public:
     // Throws AppError (nothing written, still modified) when it can't be encoded or written.
     void save();
 
+    // Takes path's name and kind (an empty path keeps the document's own) and text unsaved, as
+    // recovered after a crash: the document is modified.
+    void restore(const QString &path, const QString &text);
+
     // Takes path as the document's file and saves there.
     void saveAs(const QString &path);
 
@@ -81,6 +85,10 @@ signals:
     void modificationChanged(bool modified);
     // The text changed by an edit, not by loading.
     void edited();
+    // The same edit as characters: removed characters at position gave way to added ones.
+    void textEdited(int position, int removed, int added);
+    // The text was replaced whole by a load or a restore; text is the new one, '\n' between lines.
+    void textReplaced(const QString &text);
 
 private:
     void setKind(Kind kind);

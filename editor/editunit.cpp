@@ -7,6 +7,7 @@
 #include "commandcaptions.h"
 #include "dialogs.h"
 #include "document.h"
+#include "documentrecovery.h"
 #include "documentreplace.h"
 #include "editorhost.h"
 #include "errorguard.h"
@@ -59,6 +60,9 @@ TEditForm::TEditForm(EditorHost *host, QWidget *parent)
     m_edit->setDocument(m_document->textDocument());
     // A document set from outside keeps its own default font; the text is shown in the control's.
     m_document->textDocument()->setDefaultFont(m_edit->font());
+
+    m_recovery = new DocumentRecovery(
+        m_document, [this] { return m_edit->textCursor().position(); }, this);
 
     createActions();
     createMenus();
@@ -231,6 +235,16 @@ void TEditForm::LoadFile(const QString &path, const QString &caption)
     m_document->load(path);
     // A fresh text is shown from its start.
     m_edit->setTextCursor(QTextCursor(m_document->textDocument()));
+}
+
+void TEditForm::RestoreText(const QString &path, const QString &text, int caret)
+{
+    if (!path.isEmpty())
+        setWindowTitle(path);
+    m_document->restore(path, text);
+    QTextCursor cursor(m_document->textDocument());
+    cursor.setPosition(qBound(0, caret, m_document->textDocument()->characterCount() - 1));
+    m_edit->setTextCursor(cursor);
 }
 
 void TEditForm::SetModelMode(bool isModel)
@@ -458,6 +472,7 @@ void TEditForm::Start1Click()
     // The shortcut reaches here only in model mode; the menu items are disabled otherwise.
     if (!m_document->isModel())
         return;
+    m_recovery->writeNow();
     m_host->startRun(this);
 }
 
@@ -465,6 +480,7 @@ void TEditForm::Experiment1Click()
 {
     if (!m_document->isModel())
         return;
+    m_recovery->writeNow();
     m_host->startExperiment(this);
 }
 

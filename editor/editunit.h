@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class Document;
+class DocumentRecovery;
 class EditorHost;
 class FindDialog;
 class QAction;
@@ -67,6 +68,11 @@ public:
     // caption defaults to the path. Throws AppError "Cannot open file <path>"; the window then keeps
     // the caption and mode of path with its text as it was.
     void LoadFile(const QString &path, const QString &caption = QString());
+
+    // Opens a text recovered after a crash as Open would open path (an empty path: as New), the
+    // document modified and the caret at caret.
+    void RestoreText(const QString &path, const QString &text, int caret);
+    DocumentRecovery *recovery() const { return m_recovery; }
 
     // The window's menus, in the order of the menu bar while this window is active.
     QList<QMenu *> menus() const;
@@ -157,6 +163,7 @@ private:
     EditorHost *m_host;
     RichEdit *m_edit;
     Document *m_document;
+    DocumentRecovery *m_recovery;
     Actions m_actions;
     // The Save dialog's memory: the file name chosen last in this window.
     QString m_lastSaveName = QStringLiteral("noname");

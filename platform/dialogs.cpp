@@ -2,6 +2,7 @@
 
 #include "apptitle.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -16,6 +17,10 @@ public:
     QMessageBox::StandardButton message(QWidget *parent, const Message &m) override
     {
         QMessageBox box(m.icon, m.caption, displayText(m.text), m.buttons, parent);
+        for (auto it = m.buttonTexts.cbegin(); it != m.buttonTexts.cend(); ++it) {
+            if (QAbstractButton *button = box.button(it.key()))
+                button->setText(it.value());
+        }
         return QMessageBox::StandardButton(box.exec());
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -13,10 +14,18 @@ namespace Dialogs {
 
 struct Message
 {
+    Message() = default;
+    Message(QMessageBox::Icon icon, QString caption, QString text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+        : icon(icon), caption(std::move(caption)), text(std::move(text)), buttons(buttons)
+    {}
+
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString caption;
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // Captions of buttons that say more than their standard ones.
+    QMap<QMessageBox::StandardButton, QString> buttonTexts;
 };
 
 struct FileRequest

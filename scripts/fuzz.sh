@@ -10,30 +10,14 @@ seconds=${1:-60}
 shift || true
 
 # clang and its libFuzzer runtime, besides what the workbench needs (Qt Core).
-"$top/scripts/setup.sh" --deps-only
-missing=()
-for p in clang libclang-rt-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$top/scripts/setup.sh" fuzz --deps-only
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="$top"
-fi
-cmake -S "$top/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
+"$top/scripts/configure.sh" "$top/fuzz" "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_numbertext fuzz_textfile fuzz_resultsfile fuzz_gpss_model fuzz_gpss_results fuzz_session_commands)
+  mapfile -t targets <"$build/targets.txt" # every target fuzz/CMakeLists.txt makes
 fi
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

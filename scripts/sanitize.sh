@@ -6,15 +6,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-sanitize"
 
-"$top/scripts/setup.sh" --deps-only
+"$top/scripts/setup.sh" test --deps-only
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="$top"
-fi
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DZELVAR_WERROR=ON -DZELVAR_SANITIZE=ON "${launcher[@]}"
+"$top/scripts/configure.sh" "$top" "$build" -DCMAKE_BUILD_TYPE=Debug \
+  -DZELVAR_BUILD_TESTS=ON -DZELVAR_WERROR=ON -DZELVAR_SANITIZE=ON
 cmake --build "$build"
 
 # The sanitizers' options and leak suppressions (tests/sanitizers/lsan.supp) are built into every

@@ -3,18 +3,30 @@
 //   at the end of the text).
 // MODE "ours" runs TEditForm::LoadFile (a FILE ending in ".gps" opens as a model, coloured); MODE "bare"
 // decodes the file first, outside the measure, and times only QPlainTextEdit::setPlainText of that text.
+// MODE "keys-on" and "keys-off" load the model and type 100 keys at its end, printing the slowest as
+// keys_max_ms: "keys-on" with recovery files kept (in a temporary folder), a write forced after every
+// key, its work on the user-interface thread timed with the key; "keys-off" without recovery. Beside the
+// wall clock, keys_max_cpu_ms is the slowest key in the user-interface thread's processor time.
+#include "documentrecovery.h"
 #include "editunit.h"
 #include "fakehost.h"
+#include "recoveryservice.h"
 #include "richedit.h"
 #include "testsettings.h"
 #include "textfile.h"
 
+#include "document.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTextCursor>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -35,19 +47,77 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
-double typeOneKey(QPlainTextEdit *edit)
+// Processor time of the calling thread alone: the user interface's own work, without the waits for
+// a processor that other work on the machine causes.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// afterKey runs inside the measure, after the key. cpuMs, when given, gets the thread's processor time.
+double typeOneKey(QPlainTextEdit *edit, const std::function<void()> &afterKey = {}, double *cpuMs = nullptr)
 {
     edit->moveCursor(QTextCursor::End);
     QApplication::processEvents();
+    const double cpuStart = threadCpuMs();
     QElapsedTimer timer;
     timer.start();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QApplication::sendEvent(edit, &press);
     QApplication::sendEvent(edit, &release);
+    if (afterKey)
+        afterKey();
     edit->viewport()->repaint();
     QApplication::processEvents();
+    if (cpuMs)
+        *cpuMs = threadCpuMs() - cpuStart;
     return timer.nsecsElapsed() / 1e6;
+}
+
+// 100 keys at the end of the model; with recovery, a write forced after each one while the earlier
+// writes still run. Ends with a check that the last record holds the document's text.
+int typeKeys(const QString &path, bool recovery)
+{
+    QTemporaryDir data;
+    std::unique_ptr<RecoveryService> service;
+    if (recovery) {
+        service = std::make_unique<RecoveryService>(data.filePath(QStringLiteral("recovery")));
+        RecoveryService::setCurrent(service.get());
+    }
+    int writes = 0;
+    if (service)
+        QObject::connect(&service->writer(), &RecoveryWriter::written, [&writes] { ++writes; });
+    {
+        FakeHost host;
+        TEditForm *editor = host.create();
+        editor->LoadFile(path);
+        QApplication::processEvents();
+        std::function<void()> forceWrite;
+        if (recovery)
+            forceWrite = [editor] { editor->recovery()->writeNow(); };
+        double slowest = 0;
+        double slowestCpu = 0;
+        for (int i = 0; i < 100; ++i) {
+            double cpu = 0;
+            slowest = std::max(slowest, typeOneKey(editor->REdit(), forceWrite, &cpu));
+            slowestCpu = std::max(slowestCpu, cpu);
+        }
+        std::printf("keys_max_ms %.2f\nkeys_max_cpu_ms %.2f\n", slowest, slowestCpu);
+        if (service) {
+            service->writer().finish();
+            QApplication::processEvents();
+            const bool same =
+                RecoveryStore::read(editor->recovery()->file()).text == editor->document()->text();
+            std::printf("writes %d\nrecord_matches %d\n", writes, int(same));
+            if (!same)
+                return 1;
+        }
+    }
+    RecoveryService::setCurrent(nullptr);
+    return 0;
 }
 
 } // namespace
@@ -63,6 +133,8 @@ int main(int argc, char *argv[])
     const QString path = QString::fromLocal8Bit(argv[2]);
     // Default settings (model colouring on), whatever the user running the benchmark chose.
     TestSettings settings;
+    if (mode.startsWith(QLatin1String("keys-")))
+        return typeKeys(path, mode == QLatin1String("keys-on"));
     FakeHost host;
     TEditForm *editor = host.create();
     QApplication::processEvents();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opening a 50 MB report: TEditForm::LoadFile (read, decode, line breaks, setPlainText) against a bare
 # QPlainTextEdit::setPlainText of the same, already decoded text, each in a process of its own, best of
-# three, alternating. The same file is also opened as a model (".gps"), with its GPSS colouring. Normally started by bench/run.sh, which builds in Release.
+# three, alternating. The same file is also opened as a model (".gps"), with its GPSS colouring, and typed
+# into with and without its recovery file kept. Normally started by bench/run.sh, which builds in Release.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=${ZELVAR_TOP:-$(cd "$here/../.." && pwd)}
@@ -48,3 +49,25 @@ awk -v o="$ours_cpu" -v b="$bare_cpu" 'BEGIN { printf "figure loadfile_ratio %.2
 echo "as a model: LoadFile ${model_ms} ms (${model_cpu} ms processor); slowest keystroke after the load ${model_key_ms} ms"
 awk -v o="$model_cpu" -v b="$bare_cpu" 'BEGIN { printf "figure loadfile_model_ratio %.2f x\n", o / b }'
 awk -v k="$ours_kb" 'BEGIN { printf "figure loadfile_peak_mb %.0f MB\n", k / 1024 }'
+
+# Typing into the model while its recovery file is written: the slowest of 100 keys, a write forced
+# after each, against the slowest of 100 keys without recovery; each in a process of its own, best of
+# three, alternating.
+for mode in keys-off keys-on; do : >"$work/$mode.txt"; done
+for run in 1 2 3; do
+  for mode in keys-off keys-on; do
+    "$bin" "$mode" "$work/big.gps" >"$work/$mode.$run" 2>"$work/$mode.err" ||
+      { echo "bench/loadfile: $mode failed:" >&2; cat "$work/$mode.$run" "$work/$mode.err" >&2; exit 1; }
+    cat "$work/$mode.$run" >>"$work/$mode.txt"
+    echo "run $run $mode: $(tr '\n' ' ' <"$work/$mode.$run")"
+  done
+done
+keys_on=$(field keys-on keys_max_ms)
+keys_off=$(field keys-off keys_max_ms)
+cpu_on=$(field keys-on keys_max_cpu_ms)
+cpu_off=$(field keys-off keys_max_cpu_ms)
+echo "slowest keystroke with recovery writes ${keys_on} ms, without recovery ${keys_off} ms;" \
+     "in the user-interface thread's processor time ${cpu_on} ms against ${cpu_off} ms"
+awk -v o="$cpu_on" -v b="$cpu_off" 'BEGIN { printf "recovery keystroke processor time ratio %.2f\n", o / b }'
+echo "figure recovery_keystroke_ms ${keys_on} ms"
+awk -v o="$keys_on" -v b="$keys_off" 'BEGIN { printf "figure recovery_keystroke_ratio %.2f x\n", o / b }'

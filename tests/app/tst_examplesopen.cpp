@@ -22,7 +22,7 @@ namespace {
 // The GPSS directory of the build: the programs and, beside them, the examples folder.
 QString builtGpss()
 {
-    return qEnvironmentVariable("ZELVAR_GPSS_BIN");
+    return QStringLiteral(ZELVAR_GPSS_BIN);
 }
 
 QStringList builtExamples()
@@ -52,10 +52,9 @@ private:
 
 void TestExamplesOpen::initTestCase()
 {
-    const QString bin = builtGpss();
-    if (bin.isEmpty() || !QFileInfo::exists(bin + QStringLiteral("/gpsspc.exe")) ||
-        !QFileInfo::exists(bin + QStringLiteral("/gpssrept.exe")))
-        QSKIP("the GPSS programs are not built (ZELVAR_GPSS_BIN)");
+    for (const char *program : {"/gpsspc.exe", "/gpssrept.exe"})
+        QVERIFY2(QFileInfo(builtGpss() + QLatin1String(program)).isExecutable(),
+                 qPrintable(builtGpss() + QLatin1String(program) + QStringLiteral(" is missing")));
 }
 
 void TestExamplesOpen::init()

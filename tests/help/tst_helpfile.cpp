@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHelpEngine>
 #include <QHelpLink>
 #include <QProcess>
@@ -143,10 +144,8 @@ private slots:
     {
         QFETCH(QUrl, url);
         QFETCH(int, index);
-        const QString bin = qEnvironmentVariable("ZELVAR_GPSS_BIN");
-        const QString simulator = QDir(bin).filePath(QStringLiteral("gpsspc.exe"));
-        if (bin.isEmpty() || !QFile::exists(simulator))
-            QSKIP("the GPSS programs are not built (ZELVAR_GPSS_BIN)");
+        QVERIFY2(QFileInfo(kSimulator).isExecutable(),
+                 qPrintable(kSimulator + QStringLiteral(" is missing")));
         const QString html = read(url).html;
         qsizetype at = html.indexOf(kModelTag);
         for (int i = 0; i < index; ++i)
@@ -165,7 +164,7 @@ private slots:
         file.close();
         QProcess run;
         run.setWorkingDirectory(dir.path());
-        run.start(simulator, {QStringLiteral("@model.gps")});
+        run.start(kSimulator, {QStringLiteral("@model.gps")});
         QVERIFY2(run.waitForFinished(60000), "the simulator did not finish");
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
                  qPrintable(model + QString::fromUtf8(run.readAllStandardOutput())));

@@ -2,6 +2,7 @@
 #include "consolewindow.h"
 #include "fakeprograms.h"
 #include "processstart.h"
+#include "queuedevents.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,20 @@ public:
     {
         if (event->type() == QEvent::Hide)
             ++hides;
+        return false;
+    }
+};
+
+// Records that the application was asked to quit, however the request came (closing the last window
+// posts one).
+class QuitWatcher : public QObject
+{
+public:
+    bool asked = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Quit)
+            asked = true;
         return false;
     }
 };
@@ -398,20 +413,23 @@ void TestProcessStart::applicationKeepsRunning()
     // While the console is up it is the only visible window; its going must not end the application.
     QVERIFY(FakePrograms::writeScript(file(QStringLiteral("gpsspc.exe")), "sleep 0.2"));
     QWidget *main = m_mainWindow.get();
+    QuitWatcher quit;
+    qApp->installEventFilter(&quit);
     ProcessStart::Outcome result;
     bool ranOn = false;
     QTimer::singleShot(0, main, [&] {
         result = ProcessStart::run(m_dir, m_dir, QStringLiteral("gpsspc.exe"), {}, main);
-        QTimer::singleShot(300, main, [&] {
-            ranOn = true;
-            QCoreApplication::exit(7);
-        });
+        // A quit the console's going asked for is queued by now: delivered, it has arrived or never will.
+        deliverQueuedEvents();
+        ranOn = true;
+        QCoreApplication::exit(7);
     });
     QTimer::singleShot(15000, main, [] { QCoreApplication::exit(8); });
 
     const int exitCode = QCoreApplication::exec();
 
     QVERIFY(result.succeeded());
+    QVERIFY2(!quit.asked, "the console's going asked the application to quit");
     QVERIFY(ranOn);
     QCOMPARE(exitCode, 7);
     QVERIFY(main->isVisible());

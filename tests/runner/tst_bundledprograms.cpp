@@ -50,16 +50,14 @@ void TestBundledPrograms::modelToReport()
     QFETCH(QString, model);
     QFETCH(QString, reportHas);
     QFETCH(QString, question);
-    const QString bin = qEnvironmentVariable("ZELVAR_GPSS_BIN");
-    if (bin.isEmpty() || !QFileInfo::exists(bin + QStringLiteral("/gpsspc.exe")) ||
-        !QFileInfo::exists(bin + QStringLiteral("/gpssrept.exe")))
-        QSKIP("the GPSS programs are not built (ZELVAR_GPSS_BIN)");
+    const QString bin = QStringLiteral(ZELVAR_GPSS_BIN);
     QTemporaryDir root;
     QVERIFY(root.isValid());
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("gpss dir")));
     const QString gpss = root.path() + QStringLiteral("/gpss dir/");
     for (const QString &program : {QStringLiteral("gpsspc.exe"), QStringLiteral("gpssrept.exe")})
-        QVERIFY(FakePrograms::install(bin + u'/' + program, gpss + program));
+        QVERIFY2(FakePrograms::install(bin + u'/' + program, gpss + program),
+                 qPrintable(QStringLiteral("the build's %1 is missing from %2").arg(program, bin)));
 
     RecordingTarget target;
     target.name = QStringLiteral("/models/мой банк.gps");

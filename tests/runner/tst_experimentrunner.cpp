@@ -1,4 +1,4 @@
-// Replications as processes: with the bundled simulator (ZELVAR_GPSS_BIN) for seeds and intervals, with
+// Replications as processes: with the bundled simulator of the build for seeds and intervals, with
 // stand-in scripts for failures and abort.
 #include "experimentrunner.h"
 #include "experimentstats.h"
@@ -31,11 +31,7 @@ const QString mm1 = QStringLiteral("* M/M/1, rho = 0.8\n"
                                    "         START     %1\n"
                                    "         END\n");
 
-QString bundledSimulator()
-{
-    const QString path = qEnvironmentVariable("ZELVAR_GPSS_BIN") + QStringLiteral("/gpsspc.exe");
-    return QFileInfo(path).isExecutable() ? path : QString();
-}
+const QString bundledSimulator = QStringLiteral(ZELVAR_GPSS_BIN "/gpsspc.exe");
 
 // Runs the plan to its end; false when it did not end in time. list gets the replications either way.
 bool runToEnd(ExperimentRunner &runner, QList<ExperimentSummary::Replication> &list, int timeoutMs = 120000)
@@ -64,9 +60,8 @@ class TestExperimentRunner : public QObject
 private slots:
     void seedsGiveReproducibleDistinctRuns()
     {
-        const QString simulator = bundledSimulator();
-        if (simulator.isEmpty())
-            QSKIP("the GPSS programs are not built (ZELVAR_GPSS_BIN)");
+        const QString simulator = bundledSimulator;
+        QVERIFY2(QFileInfo(simulator).isExecutable(), qPrintable(simulator + QStringLiteral(" is missing")));
         QTemporaryDir temp;
         QList<double> first;
         // Once all at once, once one after the other: replication k is the same either way.
@@ -96,9 +91,8 @@ private slots:
 
     void intervalOfUtilisationCoversTheTruth()
     {
-        const QString simulator = bundledSimulator();
-        if (simulator.isEmpty())
-            QSKIP("the GPSS programs are not built (ZELVAR_GPSS_BIN)");
+        const QString simulator = bundledSimulator;
+        QVERIFY2(QFileInfo(simulator).isExecutable(), qPrintable(simulator + QStringLiteral(" is missing")));
         QTemporaryDir temp;
         ExperimentRunner runner(
             {simulator, mm1.arg(5000), QStringLiteral("mm1.gps"), 30, 2, 20261216, temp.path()});

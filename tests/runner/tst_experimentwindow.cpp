@@ -120,11 +120,9 @@ private slots:
 
     void dialogProgressAndSummaryWindow()
     {
-        const QString bin = qEnvironmentVariable("ZELVAR_GPSS_BIN");
-        if (bin.isEmpty() || !QFileInfo::exists(bin + QStringLiteral("/gpsspc.exe")))
-            QSKIP("the GPSS programs are not built (ZELVAR_GPSS_BIN)");
-        QVERIFY(FakePrograms::install(bin + QStringLiteral("/gpsspc.exe"),
-                                      m_gpss + QStringLiteral("gpsspc.exe")));
+        QVERIFY2(FakePrograms::install(QStringLiteral(ZELVAR_GPSS_BIN "/gpsspc.exe"),
+                                       m_gpss + QStringLiteral("gpsspc.exe")),
+                 "the build's gpsspc.exe is missing from " ZELVAR_GPSS_BIN);
         TestSettings settings;
         FakeHost host;
         host.gpss = m_gpss;

@@ -28,7 +28,7 @@ struct Run
 Run summary(const QStringList &arguments)
 {
     QProcess process;
-    process.start(qEnvironmentVariable("ZELVAR_SUMMARY"), arguments);
+    process.start(QStringLiteral(ZELVAR_SUMMARY), arguments);
     Run run;
     if (!process.waitForFinished(30000))
         return run;
@@ -47,8 +47,8 @@ class TestSummaryTool : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFileInfo(qEnvironmentVariable("ZELVAR_SUMMARY")).isExecutable())
-            QSKIP("zelvar-summary is not built (ZELVAR_SUMMARY)");
+        QVERIFY2(QFileInfo(QStringLiteral(ZELVAR_SUMMARY)).isExecutable(),
+                 "zelvar-summary is missing from the build: " ZELVAR_SUMMARY);
         QVERIFY(m_dir.isValid());
         write(QStringLiteral("1/report.gps"), goodResults("0.700000"));
         write(QStringLiteral("2/report.gps"), head + "ERROR\t4\tнет метки ОКНО\nEND\t0\n");

@@ -9,7 +9,7 @@ function(zelvar_add_qt_test test_source)
   target_link_libraries(${target} PRIVATE ${ARGN} Qt6::Test)
   add_test(NAME ${folder}/${name} COMMAND ${target})
   set_tests_properties(${folder}/${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout};ZELVAR_GPSS_BIN=${CMAKE_BINARY_DIR}/gpss-bin"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout}"
     TIMEOUT ${test_timeout})
 endfunction()
 
@@ -39,11 +39,15 @@ endfunction()
 
 # The test asks the bundled simulator: it is built first, and without it the test fails and says so.
 function(zelvar_test_uses_simulator target)
-  if(TARGET gpsspc)
-    add_dependencies(${target} gpsspc)
-    set(simulator "$<TARGET_FILE:gpsspc>")
-  else()
-    set(simulator "${CMAKE_BINARY_DIR}/gpss-bin/gpsspc.exe")
-  endif()
-  target_compile_definitions(${target} PRIVATE ZELVAR_SIMULATOR="${simulator}")
+  add_dependencies(${target} gpsspc)
+  target_compile_definitions(${target} PRIVATE ZELVAR_SIMULATOR="$<TARGET_FILE:gpsspc>")
+endfunction()
+
+# zelvar_test_needs_gpss(TARGET...): tests that run the bundled GPSS programs (and find the examples
+# beside them) are built after them and get their folder as ZELVAR_GPSS_BIN.
+function(zelvar_test_needs_gpss)
+  foreach(target ${ARGN})
+    add_dependencies(${target} gpsspc gpssrept gpss_examples)
+    target_compile_definitions(${target} PRIVATE ZELVAR_GPSS_BIN="$<TARGET_FILE_DIR:gpsspc>")
+  endforeach()
 endfunction()

@@ -1,4 +1,4 @@
-// The formula road's statements against the bundled simulator (ZELVAR_GPSS_BIN), over many intervals
+// The formula road's statements against the bundled simulator (ZELVAR_SIMULATOR), over many intervals
 // and point counts: whenever the step is at least two thousandths, or one on a short interval that
 // stays off zero, the arguments as written strictly increase and the simulator takes the statement.
 #include "numbertext.h"
@@ -146,7 +146,7 @@ class TestSimulatorAccepts : public QObject
 private slots:
     void increasingArgumentsAccepted()
     {
-        const QString simulator = qEnvironmentVariable("ZELVAR_GPSS_BIN") + QStringLiteral("/gpsspc.exe");
+        const QString simulator = QStringLiteral(ZELVAR_SIMULATOR);
         QVERIFY2(QFileInfo(simulator).isExecutable(),
                  qPrintable(QStringLiteral("the bundled simulator is missing: ") + simulator));
         QTemporaryDir folder;

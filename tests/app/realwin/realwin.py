@@ -41,6 +41,8 @@ ITEM_FIND = "U043D"  # &Найти...
 ITEM_REPLACE = "U0437"  # &Заменить...
 ITEM_WIZARD = "U043C"  # &Мастер функций...
 BUTTON_NO = "U043D"  # &Нет
+BUTTON_RESTORE = "U0432"  # &Восстановить
+BUTTON_DISCARD_ALL = "U0435"  # Отбросить вс&е
 BUTTON_REPLACE_ALL = "alt+U0432"  # Заменить &все
 FIELD_REPLACEMENT = "alt+U043C"  # Че&м:
 
@@ -406,6 +408,114 @@ def case_close_unsaved(s):
             s.exit_by_menu()
             s.answer_box(BUTTON_NO, "save changes, no after cancel")
             s.wait_exit(app, 0, "No after Cancel")
+
+
+def recovery_records(s):
+    """The texts of the recovery files of every session, as they stand on disk now."""
+    root = os.path.join(s.tmp, "data", "zelvar", "recovery")
+    texts = []
+    for folder, _, files in os.walk(root):
+        for name in files:
+            if name.endswith(".zvr"):
+                data = read_bytes(os.path.join(folder, name)) or b""
+                parts = data.split(b"\n", 2)
+                if len(parts) == 3 and parts[0] == b"ZELVAR RECOVERY 1":
+                    texts.append(parts[2].decode("utf-8", errors="replace"))
+    return texts
+
+
+def type_and_kill(s):
+    """Types Cyrillic text into an opened model and into a new one, waits until both texts are in
+    recovery files, and kills the workbench (SIGKILL). Gives the model's path and both texts."""
+    model = os.path.join(s.work, "bank.gps")
+    with open(model, "wb") as f:
+        f.write(file_bytes(BANK))
+    app = s.start(model)
+    s.main_window()
+    s.expect_editor_text(BANK, "of the model")
+    s.desk.key("ctrl+End")
+    s.desk.type("* правка: ёмкость 2\n")
+    edited = BANK + "* правка: ёмкость 2\n"
+    s.expect_editor_text(edited, "typed into the model")
+    s.desk.key("ctrl+n")  # New asks about the changed model: Cancel keeps it beside the new one
+    s.answer_box("Escape", "save the model before New")
+    typed = "* новая модель: очередь Ж\n         QUEUE     ОЧЕРЕДЬ\n"
+    s.desk.type(typed)
+    s.expect_editor_text(typed, "typed into the new model")
+    s.desk.screenshot("typed-both")
+    wait_for(lambda: sorted(recovery_records(s)) == sorted([edited, typed]),
+             "both typed texts in recovery files")
+    app.kill()
+    app.wait()
+    return model, edited, typed
+
+
+def answer_question(s, key, why, after=None):
+    """Answers the question box that is not the window after (a box answered before): gives its id."""
+    def new_box():
+        box = s.desk.find_window(CONFIRM)
+        return box if box and box != after else None
+    box = wait_for(new_box, f"the question box ({why})")
+    s.desk.screenshot("question-" + why.replace(" ", "-"))
+    s.desk.focus(box)
+    s.desk.key(key)
+    return box
+
+
+def expect_empty_window(s, why):
+    """An empty window copies nothing: the clipboard, cleared first, stays empty."""
+    s.desk.clear_clipboard()
+    wait_for(lambda: s.editor_text() in ("", None), why)
+
+
+def case_recover_after_kill(s):
+    """Unsaved Cyrillic text in an opened and a new model, the workbench killed: the next start offers
+    both back, and Save writes exactly the text that was typed."""
+    model, edited, typed = type_and_kill(s)
+    app = s.start()
+    # The two questions come one after the other, both titled "Confirm": told apart by their windows.
+    first = answer_question(s, BUTTON_RESTORE, "restore the model")
+    answer_question(s, BUTTON_RESTORE, "restore the new model", after=first)
+    s.desk.wait_window_gone(CONFIRM, "after answering both questions")
+    s.main_window()
+    s.desk.screenshot("restored")
+    saved = os.path.join(s.work, "new.gps")
+    left = {edited: model, typed: saved}
+    # The start-up's own window comes last and stands in front, empty: closed first (Alt+F4).
+    expect_empty_window(s, "the start-up's window, empty, in front")
+    s.desk.key("alt+F4")
+    # Then each restored window, saved and closed, which brings the other up.
+    while left:
+        def restored_in_front():
+            s.desk.clear_clipboard()
+            return s.editor_text() in left
+        wait_for(restored_in_front, "a window with a restored text in front")
+        text = s.editor_text()
+        s.desk.key("ctrl+s")  # the model's window saves in place, the new one asks for a name
+        if text == typed:
+            s.save_as(saved)
+        s.wait_file(left.pop(text), file_bytes(text), "the restored text")
+        s.desk.screenshot(f"saved-{len(left)}")
+        s.main_window()
+        s.desk.key("alt+F4")  # saved: no question
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit after saving the restored texts")
+    if recovery_records(s):
+        raise Failure(f"recovery files left after a normal exit: {recovery_records(s)}")
+
+
+def case_discard_after_kill(s):
+    """The same, with "discard": nothing comes back, the model's file stays as it was, and no
+    recovery file is left."""
+    model, _, _ = type_and_kill(s)
+    app = s.start()
+    s.answer_box(BUTTON_DISCARD_ALL, "discard all texts")
+    expect_empty_window(s, "the start-up's window alone, empty")
+    wait_for(lambda: not recovery_records(s), "the discarded recovery files gone")
+    s.exit_by_menu()  # nothing changed: no question
+    s.wait_exit(app, 0, "Exit after discarding")
+    if read_bytes(model) != file_bytes(BANK):
+        raise Failure("the model's file changed although its text was discarded")
 
 
 def case_missing_file(s):

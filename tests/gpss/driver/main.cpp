@@ -9,22 +9,11 @@
 
 int main(int argc, char **argv)
 {
-    std::map<std::string, int (*)(const Options &, Checker &)> groups = {
-        {"report_layout", reportLayoutTests},     {"report_encoding", reportEncodingTests},
-        {"report_sections", reportSectionsTests}, {"report_bad_input", reportBadInputTests},
-        {"report_usage", reportUsageTests},       {"exact_models", exactModelTests},
-        {"repeated_run", repeatedRunTests},       {"model_errors", modelErrorTests},
-        {"queueing_theory", queueingTheoryTests}, {"loss_and_function", lossAndFunctionTests},
-        {"matrix_models", matrixModelTests},      {"matrix_errors", matrixErrorTests},
-        {"matrix_example", matrixExampleTests},   {"machine_shop", machineShopTests},
-        {"assembly_models", assemblyModelTests},
+    const std::map<std::string, int (*)(const Options &, Checker &)> groups = {
+#define GPSS_TEST_GROUP(name, function, programs) {#name, function},
+#include "groups.def"
+#undef GPSS_TEST_GROUP
     };
-    groups.insert({{"example_telephone", telephoneExchangeTests},
-                   {"example_bank", bankTests},
-                   {"examples_run_clean", examplesRunCleanTests}});
-    groups.insert({{"session_steps", sessionStepTests},
-                   {"session_report", sessionReportTests},
-                   {"session_commands", sessionCommandTests}});
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];

@@ -1,6 +1,6 @@
 // A model run by an ordinary user of a system-wide install: run by system_install_test.sh, which
 // installs as root and starts this test as another user (ZELVAR_INSTALLED_PREFIX names the prefix).
-// Run on its own it has nothing to test and skips.
+// Run on its own it has no install to test and fails.
 #include "gpssrun.h"
 #include "recordingtarget.h"
 #include "scripteddialogs.h"
@@ -24,8 +24,7 @@ private slots:
 void TestInstalledRun::freshUserRunsAModel()
 {
     const QString prefix = qEnvironmentVariable("ZELVAR_INSTALLED_PREFIX");
-    if (prefix.isEmpty())
-        QSKIP("needs an installed workbench (system_install_test.sh)");
+    QVERIFY2(!prefix.isEmpty(), "no installed workbench: system_install_test.sh starts this driver");
     const QString gpss = prefix + QStringLiteral("/share/zelvar/gpss/");
 
     // No settings of the user's own: the installed defaults answer, and nobody is asked.
@@ -66,4 +65,4 @@ void TestInstalledRun::freshUserRunsAModel()
 }
 
 QTEST_MAIN(TestInstalledRun)
-#include "tst_installedrun.moc"
+#include "installedrun_driver.moc"

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The lines where two texts differ, between the lines they share at their start and at their end:
+// each line of before there with "- " in front, then each line of after with "+ ". At most maxLines
+// lines, then one that says how many more there are. Empty when the texts are the same.
+QString lineDifference(const QString &before, const QString &after, int maxLines);
