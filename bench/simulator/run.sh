@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# Simulator benchmark: the M/M/1 model mm1.gps to 1,000,000 terminations with our gpsspc.exe, against
-# the same model in SimPy 3 and in a hand-written C++ event loop (plain_mm1.cpp). Each is timed as a
-# whole process, best of 3 wall-clock runs. Then chains.gps (10,000 transactions through ten
-# facilities with priorities, a user chain and a gate): its time per block entry against M/M/1's. Normally started by bench/run.sh, which builds in Release and
-# sets ZELVAR_BUILD and ZELVAR_TOP.
+# Simulator benchmark. Each figure is the median, over ROUNDS rounds (7 unless SIM_BENCH_ROUNDS says
+# more), of a ratio of processor times taken within one round, where ours and its reference run one
+# after the other: on a machine that others share, alternating and taking medians keeps one slow
+# moment from deciding a figure.
+#   sim_vs_plain        M/M/1 (mm1.gps), 10,000,000 terminations, gpsspc.exe against the hand-written
+#                       loop plain_mm1.cpp
+#   sim_chains_vs_mm1   chains.gps (10,000 transactions through ten facilities with priorities, a user
+#                       chain and a gate): its time per block entry against M/M/1's
+#   link_param_vs_fifo  100,000 transactions LINKed in parameter order (random keys; decreasing keys),
+#                       then UNLINKed: the slower of the two against the same linked FIFO
+#   mb_vs_plain_test    100,000 TESTs of MB with 100,000 transactions alive, against TESTs of constants
+#   sim_vs_simpy        M/M/1 against SimPy 3 (its rate from a shorter run)
+# Normally started by bench/run.sh, which builds in Release and sets ZELVAR_BUILD and ZELVAR_TOP.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=${ZELVAR_TOP:-$(cd "$here/../.." && pwd)}
 build=${ZELVAR_BUILD:-$top/build-bench}
 sim="$build/gpss-bin/gpsspc.exe"
-terminations=1000000
-simpy_terminations=200000 # SimPy runs ~7 s for the full count; its rate is taken from a shorter run
-python=/usr/bin/python3  # Debian's interpreter, where python3-simpy3 is installed
+rounds=${SIM_BENCH_ROUNDS:-7}
+terminations=10000000
+simpy_terminations=200000 # SimPy runs ~7 s per million; its rate is taken from a shorter run
+python=/usr/bin/python3   # Debian's interpreter, where python3-simpy3 is installed
 
 if [ ! -x "$sim" ]; then
   echo "bench/simulator: $sim not found; build the project first (bench/run.sh simulator does)." >&2
   exit 1
+fi
+if [ "$rounds" -lt 7 ]; then
+  echo "bench/simulator: SIM_BENCH_ROUNDS must be at least 7" >&2
+  exit 2
 fi
 if ! "$python" -c 'import simpy' 2>/dev/null; then
   echo "bench/simulator: SimPy is missing for $python; install the Debian package python3-simpy3." >&2
@@ -25,54 +38,85 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 g++ -O2 -std=c++20 -o "$work/plain_mm1" "$here/plain_mm1.cpp"
-cp "$here/mm1.gps" "$here/chains.gps" "$work/"
+sed "s/^\( *START *\)1000000$/\1$terminations/" "$here/mm1.gps" >"$work/mm1.gps"
+grep -q "START *$terminations\$" "$work/mm1.gps" || { echo "bench/simulator: mm1.gps has no START 1000000" >&2; exit 1; }
+cp "$here/chains.gps" "$work/"
+link_model() { sed -e "s/ASSIGN    1,KEY/ASSIGN    1,$2/" -e "s/HOLD,ORDER/HOLD,$3/" "$here/link.gps.in" >"$work/$1.gps"; }
+link_model link_fifo_mixed 'V$MIXED' FIFO
+link_model link_mixed 'V$MIXED' P1
+link_model link_fifo_down 'V$DOWN' FIFO
+link_model link_down 'V$DOWN' P1
+sed 's/CONDITION/MB$PARK,0/' "$here/mb.gps.in" >"$work/mb.gps"
+sed 's/CONDITION/1,1/' "$here/mb.gps.in" >"$work/mb_plain.gps"
 
-# best_of_3 LOG COMMAND...: runs COMMAND three times in $work, output to LOG; prints the best wall time (s).
-best_of_3() {
-  local log=$1 best="" start end secs
-  shift
-  for _ in 1 2 3; do
-    start=$(date +%s%N)
-    (cd "$work" && "$@") >"$log" 2>&1 || { echo "bench/simulator: '$*' failed:" >&2; cat "$log" >&2; exit 1; }
-    end=$(date +%s%N)
-    secs=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", (b - a) / 1e9 }')
-    if [ -z "$best" ] || awk -v s="$secs" -v b="$best" 'BEGIN { exit !(s < b) }'; then best=$secs; fi
-  done
-  echo "$best"
+# cpu MODEL: runs gpsspc.exe on MODEL.gps in $work; prints its processor time. The run must end
+# cleanly; its output (with the block entry count) is left in MODEL.log.
+cpu() {
+  local secs
+  secs=$(cd "$work" && "$python" "$here/cpu_time.py" "$1.log" "$sim" "@$1.gps") || {
+    echo "bench/simulator: gpsspc.exe failed on $1.gps:" >&2
+    cat "$work/$1.log" "$work/report.gps" >&2
+    exit 1
+  }
+  if grep -q '^ERROR' "$work/report.gps"; then
+    echo "bench/simulator: $1.gps reported an error:" >&2
+    grep '^ERROR' "$work/report.gps" >&2
+    exit 1
+  fi
+  echo "$secs"
 }
+entries() { sed -n 's/.*входов в блоки \([0-9]*\).*/\1/p' "$work/$1.log"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", a / b }'; }
 
-sim_secs=$(best_of_3 "$work/sim.log" "$sim" @mm1.gps)
-# The run must have reached its termination count: the last TERMINATE block's entry count.
-sim_done=$(awk -F'\t' '$1 == "BLOCK" && $4 == "TERMINATE" { n = $5 } END { print n + 0 }' "$work/report.gps")
-sim_util=$(awk -F'\t' '$1 == "FACILITY" && $2 == "MACH" { print $4 }' "$work/report.gps")
-if [ "$sim_done" -ne "$terminations" ]; then
-  echo "bench/simulator: gpsspc.exe reached $sim_done terminations, not $terminations:" >&2
-  grep ERROR "$work/report.gps" >&2 || true
-  exit 1
-fi
-sim_entries=$(sed -n 's/.*входов в блоки \([0-9]*\).*/\1/p' "$work/sim.log")
-chains_secs=$(best_of_3 "$work/chains.log" "$sim" @chains.gps)
-chains_entries=$(sed -n 's/.*входов в блоки \([0-9]*\).*/\1/p' "$work/chains.log")
-if [ -z "$sim_entries" ] || [ -z "$chains_entries" ] || grep -q ERROR "$work/report.gps"; then
-  echo "bench/simulator: a run did not finish cleanly:" >&2
-  cat "$work/sim.log" "$work/chains.log" >&2
-  exit 1
-fi
-plain_secs=$(best_of_3 "$work/plain.log" "$work/plain_mm1" "$terminations")
-simpy_secs=$(best_of_3 "$work/simpy.log" "$python" "$here/mm1_simpy.py" "$simpy_terminations")
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%5s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n' round mm1 plain chains fifo/mix param/mix \
+  fifo/down param/down mb test
+: >"$work/sim"
+: >"$work/vs_plain"
+: >"$work/chains"
+: >"$work/link"
+: >"$work/mb"
+for round in $(seq "$rounds"); do
+  sim_secs=$(cpu mm1)
+  sim_done=$(awk -F'\t' '$1 == "BLOCK" && $4 == "TERMINATE" { n = $5 } END { print n + 0 }' "$work/report.gps")
+  if [ "$sim_done" -ne "$terminations" ]; then
+    echo "bench/simulator: gpsspc.exe reached $sim_done terminations, not $terminations" >&2
+    exit 1
+  fi
+  mm1_entries=$(entries mm1)
+  plain_secs=$(cd "$work" && "$python" "$here/cpu_time.py" plain.log ./plain_mm1 "$terminations")
+  chains_secs=$(cpu chains)
+  chains_entries=$(entries chains)
+  fifo_mixed=$(cpu link_fifo_mixed)
+  mixed=$(cpu link_mixed)
+  fifo_down=$(cpu link_fifo_down)
+  down=$(cpu link_down)
+  mb=$(cpu mb)
+  mb_plain=$(cpu mb_plain)
+  printf '%5d %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f\n' "$round" "$sim_secs" "$plain_secs" \
+    "$chains_secs" "$fifo_mixed" "$mixed" "$fifo_down" "$down" "$mb" "$mb_plain"
+  echo "$sim_secs" >>"$work/sim"
+  ratio "$sim_secs" "$plain_secs" >>"$work/vs_plain"
+  awk -v c="$chains_secs" -v ce="$chains_entries" -v s="$sim_secs" -v se="$mm1_entries" \
+    'BEGIN { printf "%.4f\n", (c / ce) / (s / se) }' >>"$work/chains"
+  awk -v a="$(ratio "$mixed" "$fifo_mixed")" -v b="$(ratio "$down" "$fifo_down")" \
+    'BEGIN { print (a > b) ? a : b }' >>"$work/link"
+  ratio "$mb" "$mb_plain" >>"$work/mb"
+done
+simpy_secs=$(cd "$work" && "$python" "$here/cpu_time.py" simpy.log "$python" "$here/mm1_simpy.py" \
+  "$simpy_terminations")
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "processor seconds per run; figures are medians of per-round ratios over $rounds rounds"
 
-echo "M/M/1, mean interarrival 100, mean service 80; best of 3 wall-clock runs"
-printf '  gpsspc.exe   %8d terminations  %8.3f s  (utilisation %s)\n' "$terminations" "$sim_secs" "$sim_util"
-printf '  plain C++    %8d terminations  %8.3f s  (%s)\n' "$terminations" "$plain_secs" "$(cat "$work/plain.log")"
-printf '  chains.gps   %8d block entries %7.3f s\n' "$chains_entries" "$chains_secs"
-printf '  SimPy 3      %8d terminations  %8.3f s  (%s; rate scaled from this shorter run)\n' \
-  "$simpy_terminations" "$simpy_secs" "$(cat "$work/simpy.log")"
-awk -v n="$terminations" -v t="$sim_secs" -v pn="$terminations" -v pt="$plain_secs" \
-    -v sn="$simpy_terminations" -v st="$simpy_secs" -v se="$sim_entries" -v ce="$chains_entries" \
-    -v ct="$chains_secs" 'BEGIN {
-  sim = n / t; plain = pn / pt; simpy = sn / st
-  printf "figure sim_rate %d xact/s\n", sim
-  printf "figure sim_vs_simpy %.2f x\n", sim / simpy
-  printf "figure sim_vs_plain %.2f x\n", plain / sim
-  printf "figure sim_chains_vs_mm1 %.2f x\n", (ct / ce) / (t / se)
+sim_median=$(median <"$work/sim")
+awk -v n="$terminations" -v t="$sim_median" -v sn="$simpy_terminations" -v st="$simpy_secs" \
+  -v plain="$(median <"$work/vs_plain")" -v chains="$(median <"$work/chains")" \
+  -v link="$(median <"$work/link")" -v mb="$(median <"$work/mb")" 'BEGIN {
+  printf "figure sim_rate %d xact/s\n", n / t
+  printf "figure sim_vs_simpy %.2f x\n", (n / t) / (sn / st)
+  printf "figure sim_vs_plain %.2f x\n", plain
+  printf "figure sim_chains_vs_mm1 %.2f x\n", chains
+  printf "figure link_param_vs_fifo %.2f x\n", link
+  printf "figure mb_vs_plain_test %.2f x\n", mb
 }'

@@ -264,12 +264,7 @@ std::int64_t Engine::attribute(Family family, std::int32_t index, Xact *x)
     case Family::MB: {
         if (!x)
             return 0;
-        bool found = false;
-        pool_.forEachAlive([&](const Xact &y) {
-            found =
-                found || (&y != x && y.current == static_cast<std::int32_t>(i) && y.assembly == x->assembly);
-        });
-        return found ? 1 : 0;
+        return memberInBlock(static_cast<std::int32_t>(i), x) ? 1 : 0;
     }
     }
     return 0;

@@ -39,6 +39,8 @@ void Engine::doSplit(const Block &b, std::int32_t bi, Xact *x)
         // The offspring starts in the SPLIT block and enters B when the scan reaches it.
         y->current = bi;
         ++split.current;
+        if (split.hooks & kHookCountMembers) [[unlikely]]
+            countMember(bi, y, 1);
         y->nextBlock = b.targetB;
         y->seq = ++cecSeq_;
         cecInsert(y);
@@ -94,6 +96,8 @@ bool Engine::doAssemble(const Block &b, std::int32_t bi, Xact *x)
         return false;
     }
     --blocks_[bi].current;
+    if (blocks_[bi].hooks & kHookCountMembers)
+        countMember(bi, x, -1);
     destroy(x);
     AssemblyWait &wait = found->second;
     if (--wait.remaining > 0)
@@ -151,6 +155,34 @@ bool Engine::doMatch(const Block &b, std::int32_t bi, Xact *x)
     releaseFromAssembly(partner, b.targetB + 1);
     x->nextBlock = bi + 1;
     return true;
+}
+
+// MB: whether another member of x's set is in the block. Members are counted by block from the first
+// time MB names the block (one look through the live transactions); until then no block entry pays
+// for it. A TERMINATE block holds nobody between block entries, so it is never counted and the
+// usual TERMINATE pays nothing.
+bool Engine::memberInBlock(std::int32_t block, const Xact *x)
+{
+    Block &b = blocks_[block];
+    if (b.type == BlockType::Terminate)
+        return false;
+    if (!(b.hooks & kHookCountMembers)) {
+        b.hooks |= kHookCountMembers;
+        pool_.forEachAlive([&](const Xact &y) {
+            if (y.current == block)
+                ++blockMembers_[{block, y.assembly}];
+        });
+    }
+    const auto found = blockMembers_.find({block, x->assembly});
+    const std::int64_t members = found == blockMembers_.end() ? 0 : found->second;
+    return members - (x->current == block ? 1 : 0) > 0;
+}
+
+void Engine::countMember(std::int32_t block, const Xact *x, std::int64_t delta)
+{
+    const auto key = std::make_pair(block, x->assembly);
+    if ((blockMembers_[key] += delta) == 0)
+        blockMembers_.erase(key);
 }
 
 // GATE M / NM: whether a member of x's assembly set waits at the MATCH block.

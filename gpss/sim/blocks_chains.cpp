@@ -47,32 +47,18 @@ bool Engine::doLink(const Block &b, std::int32_t bi, Xact *x)
     x->nextBlock = bi + 1;
     cecRemove(x);
     x->place = XactPlace::UserChain;
-    x->chain = static_cast<std::int32_t>(&u - model_.userChains.items.data());
-    x->units = key;
-    Xact *after = nullptr; // link x after this one (nullptr: at the head)
+    x->userChain = static_cast<std::int32_t>(&u - model_.userChains.items.data());
     switch (order) {
     case LinkOrder::Fifo:
-        after = u.chain.tail;
+        u.chain.linkFifo(x);
         break;
     case LinkOrder::Lifo:
-        after = nullptr;
+        u.chain.linkLifo(x);
         break;
     case LinkOrder::Parameter:
-        after = u.chain.tail;
-        while (after && after->units > key)
-            after = after->prev;
+        u.chain.linkByKey(x, key);
         break;
     }
-    x->prev = after;
-    x->next = after ? after->next : u.chain.head;
-    if (x->next)
-        x->next->prev = x;
-    else
-        u.chain.tail = x;
-    if (after)
-        after->next = x;
-    else
-        u.chain.head = x;
     updateUserChain(u, 1);
     return false;
 }
@@ -80,7 +66,7 @@ bool Engine::doLink(const Block &b, std::int32_t bi, Xact *x)
 void Engine::doUnlink(const Block &b, std::int32_t bi, Xact *x)
 {
     UserChain &u = model_.userChains.items[static_cast<std::size_t>(userChainOf(b, x))];
-    if (!u.chain.head)
+    if (u.chain.empty())
         u.linkIndicator = false; // nobody waits: the next LINK with C goes straight on
     std::int64_t wanted = b.all ? -1 : value(b.c, x);
     if (!b.all && wanted < 0)
@@ -92,15 +78,15 @@ void Engine::doUnlink(const Block &b, std::int32_t bi, Xact *x)
         against = b.e.present() ? value(b.e, x) : parameter(x, parameterNumber);
     }
     std::int64_t unlinked = 0;
-    Xact *w = b.back ? u.chain.tail : u.chain.head;
+    Xact *w = b.back ? u.chain.back() : u.chain.front();
     while (w && wanted != 0) {
-        Xact *following = b.back ? w->prev : w->next;
+        Xact *following = b.back ? UserChainLinks::before(w) : UserChainLinks::after(w);
         if (!matching || parameter(w, parameterNumber) == against) {
-            unlink(u.chain, w);
+            u.chain.remove(w);
             updateUserChain(u, -1);
             w->nextBlock = b.targetB;
-            w->chain = -1;
-            w->units = 0;
+            w->userChain = -1;
+            w->linkKey = 0;
             w->seq = ++cecSeq_;
             cecInsert(w);
             restart_ = true;

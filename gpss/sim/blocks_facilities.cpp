@@ -12,22 +12,6 @@
 #include "engine_hot.hpp"
 
 namespace gpss {
-namespace {
-
-// The delay chain helpers of the core are inline there; these are the same, off the hot path.
-template <typename Entity> void delayChainInsert(Entity &e, Xact *x)
-{
-    chainInsert(e.delay, x);
-    ++e.delayCount;
-}
-template <typename Entity> void delayChainRemove(Entity &e, Xact *x)
-{
-    chainRemove(e.delay, x);
-    --e.delayCount;
-}
-
-} // namespace
-
 Xact *Engine::liveOwner(const Facility &f) const
 {
     Xact *o = f.ownerXact;
@@ -60,10 +44,10 @@ bool Engine::doPreempt(const Block &b, std::int32_t bi, Xact *x)
     if (preemptRefused(f, b, x)) {
         cecRemove(x);
         x->delayed = true; // for TRANSFER SIM
-        x->chain = fi;
+        x->delayChain = fi;
         if (priorityMode) {
             x->place = XactPlace::FacilityDelay;
-            delayChainInsert(f, x);
+            delayInsert(f, x);
         } else {
             x->place = XactPlace::FacilityPending;
             linkAfter(f.pending, f.pending.tail, x);
@@ -85,7 +69,7 @@ bool Engine::doPreempt(const Block &b, std::int32_t bi, Xact *x)
     ++f.entries;
     updateClosed(f);
     x->nextBlock = bi + 1;
-    if (!priorityMode && f.delay.head)
+    if (!priorityMode && !f.delay.empty())
         wakeOutrankingPreemptor(f, x);
     return true;
 }
@@ -97,7 +81,7 @@ void Engine::interruptOwner(Facility &f, Xact *owner, const Block &b, Xact *x)
     std::int64_t remaining = 0;
     if (owner->place == XactPlace::Future) {
         remaining = owner->time - clock_;
-        fecRemove(owner);
+        fec_.remove(owner);
         owner->place = XactPlace::Preempted;
         owner->time = remaining;
     } else if (owner->place == XactPlace::Preempted) {
@@ -123,30 +107,31 @@ void Engine::takeOffChains(Xact *x)
 {
     switch (x->place) {
     case XactPlace::Future:
-        fecRemove(x);
+        fec_.remove(x);
         break;
     case XactPlace::Current:
         cecRemove(x);
         break;
     case XactPlace::FacilityDelay:
-        delayChainRemove(model_.facilities.items[static_cast<std::size_t>(x->chain)], x);
+        delayRemove(model_.facilities.items[static_cast<std::size_t>(x->delayChain)], x);
         break;
     case XactPlace::StorageDelay:
-        delayChainRemove(model_.storages.items[static_cast<std::size_t>(x->chain)], x);
-        x->units = 0;
+        delayRemove(model_.storages.items[static_cast<std::size_t>(x->delayChain)], x);
+        x->enterUnits = 0;
         break;
     case XactPlace::FacilityPending: {
-        Facility &p = model_.facilities.items[static_cast<std::size_t>(x->chain)];
+        Facility &p = model_.facilities.items[static_cast<std::size_t>(x->delayChain)];
         unlink(p.pending, x);
         --p.pendingCount;
         updateClosed(p);
         break;
     }
     case XactPlace::UserChain: {
-        UserChain &u = model_.userChains.items[static_cast<std::size_t>(x->chain)];
-        unlink(u.chain, x);
+        UserChain &u = model_.userChains.items[static_cast<std::size_t>(x->userChain)];
+        u.chain.remove(x);
         updateUserChain(u, -1);
-        x->units = 0;
+        x->userChain = -1;
+        x->linkKey = 0;
         break;
     }
     case XactPlace::Assembly: {
@@ -163,40 +148,7 @@ void Engine::takeOffChains(Xact *x)
     case XactPlace::Free:
         break;
     }
-    x->chain = -1;
-}
-
-// Removing one entry from the middle of the FEC's heap: a linear search, but only on preemption.
-void Engine::fecRemove(Xact *x)
-{
-    std::size_t i = 0;
-    while (i < fec_.size() && fec_[i].xact != x)
-        ++i;
-    if (i == fec_.size())
-        return;
-    const FecEntry last = fec_.back();
-    fec_.pop_back();
-    if (i == fec_.size())
-        return;
-    FecEntry *heap = fec_.data();
-    const std::size_t size = fec_.size();
-    std::size_t hole = i;
-    while (hole > 0 && fecBefore(last, heap[(hole - 1) / 2])) {
-        heap[hole] = heap[(hole - 1) / 2];
-        hole = (hole - 1) / 2;
-    }
-    for (;;) {
-        std::size_t child = 2 * hole + 1;
-        if (child >= size)
-            break;
-        if (child + 1 < size && fecBefore(heap[child + 1], heap[child]))
-            ++child;
-        if (!fecBefore(heap[child], last))
-            break;
-        heap[hole] = heap[child];
-        hole = child;
-    }
-    heap[hole] = last;
+    x->delayChain = -1;
 }
 
 void Engine::giveUpClaim(Facility &f, Xact *x, const char *block)
@@ -230,7 +182,7 @@ void Engine::handOver(Facility &f)
         const std::int32_t preemptBlock = p->nextBlock;
         transit(p, preemptBlock);
         p->nextBlock = preemptBlock + 1;
-        p->chain = -1;
+        p->delayChain = -1;
         f.owner = p->number;
         f.ownerXact = p;
         ++p->owned;
@@ -256,9 +208,9 @@ void Engine::handOver(Facility &f)
         wakeOutrankingPreemptor(f, o);
         return;
     }
-    if (Xact *w = f.delay.head) {
+    if (Xact *w = f.delay.front()) {
         // The first waiter tries again (its SEIZE or PREEMPT in priority mode).
-        delayChainRemove(f, w);
+        delayRemove(f, w);
         cecInsert(w);
         restart_ = true;
     }
@@ -268,13 +220,13 @@ void Engine::handOver(Facility &f)
 // try again, so it takes the facility now instead of after the owner is done with it.
 void Engine::wakeOutrankingPreemptor(Facility &f, const Xact *owner)
 {
-    for (Xact *w = f.delay.head; w; w = w->next) {
+    for (Xact *w = f.delay.front(); w; w = OrderedChain::after(w)) {
         const Block &wanted = blocks_[w->nextBlock];
         if (wanted.type != BlockType::Preempt || wanted.mode != 1)
             continue;
         // The chain is in priority order: the first preemptor found is the strongest.
         if (w->priority > owner->priority) {
-            delayChainRemove(f, w);
+            delayRemove(f, w);
             cecInsert(w);
             restart_ = true;
         }

@@ -11,6 +11,8 @@ namespace gpss {
 Engine::Engine(Model &model) : model_(model), blocks_(model.blocks.data())
 {
     pool_.setParameterCount(model.parameterCount);
+    for (Block &b : model.blocks)
+        b.hooks = b.type == BlockType::Generate ? kHookGenerate : 0;
     for (int i = 0; i < kRandomStreams; ++i)
         streams_[static_cast<std::size_t>(i)] = RandomStream::forStream(i);
     evalStack_.reserve(64);
@@ -46,7 +48,7 @@ template <bool Observed> void Engine::run()
         if (stop_ && *stop_)
             throw Interrupted{};
         if constexpr (Observed) {
-            if (observer_->wantsClockDone() && !fec_.empty() && fec_.front().time != clock_)
+            if (observer_->wantsClockDone() && !fec_.empty() && fec_.nextTime() != clock_)
                 observer_->clockDone();
         }
         advanceClock();
@@ -63,10 +65,10 @@ void Engine::prime()
 
 template <bool Observed> bool Engine::scan()
 {
-    Xact *x = cec_.head;
+    Xact *x = cec_.front();
     while (x) {
         restart_ = false;
-        Xact *after = x->next;
+        Xact *after = OrderedChain::after(x);
         const std::uint64_t before = events_;
         try {
             move<Observed>(x);
@@ -86,10 +88,10 @@ template <bool Observed> bool Engine::scan()
         if (terminationsLeft_ <= 0)
             return true;
         if (restart_ || (events_ != before && cecBlocked_ > 0)) {
-            x = cec_.head;
+            x = cec_.front();
             continue;
         }
-        x = x->place == XactPlace::Current ? x->next : after;
+        x = x->place == XactPlace::Current ? OrderedChain::after(x) : after;
     }
     return false;
 }
@@ -100,12 +102,12 @@ void Engine::advanceClock()
         throw RunError(0, "модель остановилась: список будущих событий пуст, а число завершений не исчерпано "
                           "(все транзакции ждут или их нет)");
     }
-    const std::int64_t time = fec_.front().time;
+    const std::int64_t time = fec_.nextTime();
     if (time != clock_)
         eventsAtClock_ = events_;
     clock_ = time;
-    while (!fec_.empty() && fec_.front().time == time) {
-        Xact *x = popFuture();
+    while (!fec_.empty() && fec_.nextTime() == time) {
+        Xact *x = fec_.pop();
         x->seq = ++cecSeq_;
         cecInsert(x);
     }
@@ -173,8 +175,9 @@ void Engine::clear()
     memberships_.clear();
     freeMembership_ = -1;
     fec_.clear();
-    cec_ = {};
+    cec_.clear();
     assemblyWaits_.clear();
+    blockMembers_.clear();
     cecBlocked_ = 0;
     clock_ = startTime_ = 0;
     xactNumbers_ = 0;
@@ -194,7 +197,7 @@ void Engine::clear()
     }
     for (Storage &st : model_.storages.items) {
         st.used = st.min = st.max = st.entries = st.integral = st.capacityIntegral = st.lastChange = 0;
-        st.delay = {};
+        st.delay.clear();
         st.delayCount = 0;
         st.available = true;
     }
@@ -204,7 +207,7 @@ void Engine::clear()
     for (LogicSwitch &ls : model_.logics.items)
         ls.set = ls.initial;
     for (UserChain &u : model_.userChains.items) {
-        u.chain = {};
+        u.chain.clear();
         u.contents = u.entries = u.max = u.integral = u.lastChange = 0;
         u.linkIndicator = false;
     }
@@ -283,6 +286,16 @@ void Engine::leaveGenerate(std::int32_t block)
     scheduleCreation(block, false);
 }
 
+void Engine::transitHooks(Xact *x, std::int32_t from, std::int32_t to)
+{
+    if (blocks_[from].hooks & kHookCountMembers)
+        countMember(from, x, -1);
+    if (blocks_[to].hooks & kHookCountMembers)
+        countMember(to, x, 1);
+    if (blocks_[from].hooks & kHookGenerate)
+        leaveGenerate(from);
+}
+
 // ---- Chains ------------------------------------------------------------------------------------
 
 void Engine::refuseOnCec(Xact *x)
@@ -294,22 +307,9 @@ void Engine::refuseOnCec(Xact *x)
     }
 }
 
-template <typename Entity> void Engine::delayInsert(Entity &e, Xact *x)
-{
-    chainInsert(e.delay, x);
-    ++e.delayCount;
-    x->delayed = true;
-}
-
-template <typename Entity> void Engine::delayRemove(Entity &e, Xact *x)
-{
-    chainRemove(e.delay, x);
-    --e.delayCount;
-}
-
 GPSS_HOT void Engine::wakeFacility(Facility &f)
 {
-    Xact *w = f.delay.head;
+    Xact *w = f.delay.front();
     delayRemove(f, w);
     cecInsert(w);
     restart_ = true;
@@ -320,10 +320,10 @@ void Engine::wakeStorage(Storage &s)
     if (!s.available)
         return;
     std::int64_t room = s.capacity - s.used;
-    for (Xact *w = s.delay.head; w && room > 0;) {
-        Xact *following = w->next;
-        if (w->units <= room) {
-            room -= w->units;
+    for (Xact *w = s.delay.front(); w && room > 0;) {
+        Xact *following = OrderedChain::after(w);
+        if (w->enterUnits <= room) {
+            room -= w->enterUnits;
             delayRemove(s, w);
             cecInsert(w);
             restart_ = true;
@@ -349,18 +349,22 @@ void Engine::destroy(Xact *x)
 std::vector<const Xact *> Engine::currentChain() const
 {
     std::vector<const Xact *> chain;
-    for (const Xact *x = cec_.head; x; x = x->next)
+    for (const Xact *x = cec_.front(); x; x = OrderedChain::after(x))
         chain.push_back(x);
     auto addDelayed = [&](const Xact *head) {
         for (const Xact *x = head; x; x = x->next)
             chain.push_back(x);
     };
+    auto addOrdered = [&](const OrderedChain &c) {
+        for (const Xact *x = c.front(); x; x = OrderedChain::after(x))
+            chain.push_back(x);
+    };
     for (const Facility &f : model_.facilities.items) {
-        addDelayed(f.delay.head);
+        addOrdered(f.delay);
         addDelayed(f.pending.head);
     }
     for (const Storage &s : model_.storages.items)
-        addDelayed(s.delay.head);
+        addOrdered(s.delay);
     for (const auto &wait : assemblyWaits_)
         addDelayed(wait.second.members.head);
     std::stable_sort(chain.begin(), chain.end(), chainBefore);
@@ -369,14 +373,7 @@ std::vector<const Xact *> Engine::currentChain() const
 
 std::vector<const Xact *> Engine::futureChain() const
 {
-    std::vector<FecEntry> entries = fec_;
-    std::sort(entries.begin(), entries.end(), [](const FecEntry &a, const FecEntry &b) {
-        return a.time < b.time || (a.time == b.time && a.seq < b.seq);
-    });
-    std::vector<const Xact *> chain;
-    for (const FecEntry &e : entries)
-        chain.push_back(e.xact);
-    return chain;
+    return fec_.inOrder();
 }
 
 // ---- Moving a transaction ----------------------------------------------------------------------
@@ -404,6 +401,8 @@ template <bool Observed> void Engine::move(Xact *x)
             ++g.current;
             ++events_;
             x->current = bi;
+            if (g.hooks & kHookCountMembers) [[unlikely]]
+                countMember(bi, x, 1);
             x->mark = clock_;
             x->nextBlock = bi + 1;
             break;
@@ -460,7 +459,7 @@ template <bool Observed> void Engine::move(Xact *x)
             if (f.owner != 0 || f.closed) {
                 cecRemove(x);
                 x->place = XactPlace::FacilityDelay;
-                x->chain = static_cast<std::int32_t>(&f - model_.facilities.items.data());
+                x->delayChain = static_cast<std::int32_t>(&f - model_.facilities.items.data());
                 delayInsert(f, x);
                 return;
             }
@@ -489,7 +488,7 @@ template <bool Observed> void Engine::move(Xact *x)
             --x->owned;
             if (f.closed) [[unlikely]]
                 passFacilityOn(f);
-            else if (f.delay.head)
+            else if (!f.delay.empty())
                 wakeFacility(f);
             x->nextBlock = bi + 1;
             break;
@@ -503,9 +502,9 @@ template <bool Observed> void Engine::move(Xact *x)
             }
             if (s.capacity - s.used < units || !s.available) {
                 cecRemove(x);
-                x->units = units;
+                x->enterUnits = units;
                 x->place = XactPlace::StorageDelay;
-                x->chain = static_cast<std::int32_t>(&s - model_.storages.items.data());
+                x->delayChain = static_cast<std::int32_t>(&s - model_.storages.items.data());
                 delayInsert(s, x);
                 return;
             }
@@ -524,7 +523,7 @@ template <bool Observed> void Engine::move(Xact *x)
             }
             transit(x, bi);
             updateStorage(s, -units);
-            if (s.delay.head)
+            if (!s.delay.empty())
                 wakeStorage(s);
             x->nextBlock = bi + 1;
             break;

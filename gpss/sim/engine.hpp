@@ -1,14 +1,16 @@
 #pragma once
 // The simulation engine: moves transactions through the compiled blocks.
 //
-// Chains: the future events chain (FEC) is a binary heap on (time, order of entry); the current
-// events chain (CEC) is a list in priority order, FIFO within a priority. A transaction refused
-// by SEIZE or ENTER leaves the CEC for the delay chain of that facility or storage, keeping its
-// place in CEC order, and comes back when the entity frees; one refused by TEST, GATE or
-// TRANSFER BOTH/ALL stays on the CEC and is retried at every scan. After a transaction moves,
-// the scan starts over from the head of the CEC when someone was woken or is waiting on the CEC,
-// which gives the same order as rescanning everything.
+// Chains: the future events chain (FEC, future_chain.hpp) orders transactions by (time, order of
+// entry); the current events chain (CEC, ordered_chain.hpp) by priority, FIFO within a priority. A
+// transaction refused by SEIZE or ENTER leaves the CEC for the delay chain of that facility or storage,
+// keeping its place in CEC order, and comes back when the entity frees; one refused by TEST, GATE or TRANSFER
+// BOTH/ALL stays on the CEC and is retried at every scan. After a transaction moves, the scan starts over
+// from the head of the CEC when someone was woken or is waiting on the CEC, which gives the same order as
+// rescanning everything.
 #include "evaluation_depth.hpp"
+#include "future_chain.hpp"
+#include "hot_inline.hpp"
 #include "model.hpp"
 #include "ordered_chain.hpp"
 #include "random_stream.hpp"
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace gpss {
@@ -79,13 +82,6 @@ public:
     std::vector<const Xact *> futureChain() const;
 
 private:
-    struct FecEntry
-    {
-        std::int64_t time;
-        std::uint64_t seq;
-        Xact *xact;
-    };
-
     // The run loop, once plain and once with the observer's hooks (Observed).
     template <bool Observed> void run();
     // Scan phase; true when the termination count ran out.
@@ -97,9 +93,10 @@ private:
     void leaveGenerate(std::int32_t block);
 
     // Block bookkeeping: x leaves its block and enters block b.
-    void transit(Xact *x, std::int32_t b)
+    GPSS_HOT void transit(Xact *x, std::int32_t b)
     {
-        Block &from = blocks_[x->current];
+        const std::int32_t fromIndex = x->current;
+        Block &from = blocks_[fromIndex];
         --from.current;
         Block &to = blocks_[b];
         ++to.entries;
@@ -107,9 +104,11 @@ private:
         x->current = b;
         if (++events_ >= nextCheck_)
             periodicCheck();
-        if (from.type == BlockType::Generate)
-            leaveGenerate(static_cast<std::int32_t>(&from - blocks_));
+        // No transaction enters a GENERATE block through here, so to's hooks are all about entering.
+        if ((from.hooks | to.hooks) != 0) [[unlikely]]
+            transitHooks(x, fromIndex, b);
     }
+    void transitHooks(Xact *x, std::int32_t from, std::int32_t to);
     void periodicCheck();
 
     // Chains.
@@ -117,11 +116,6 @@ private:
     void cecRemove(Xact *x);
     void refuseOnCec(Xact *x);
     void toFuture(Xact *x, std::int64_t time);
-    static bool fecBefore(const FecEntry &a, const FecEntry &b)
-    {
-        return a.time < b.time || (a.time == b.time && a.seq < b.seq);
-    }
-    Xact *popFuture();
     template <typename Entity> void delayInsert(Entity &e, Xact *x);
     template <typename Entity> void delayRemove(Entity &e, Xact *x);
     void wakeFacility(Facility &f);
@@ -216,7 +210,6 @@ private:
     void handOver(Facility &f);
     void wakeOutrankingPreemptor(Facility &f, const Xact *owner);
     void interruptOwner(Facility &f, Xact *owner, const Block &b, Xact *x);
-    void fecRemove(Xact *x);
     void takeOffChains(Xact *x);
     void forgetPreemptions(Xact *x);
     [[noreturn]] void refuseToDestroyOwner(const Xact *x, const char *block) const;
@@ -237,6 +230,17 @@ private:
     void releaseFromAssembly(Xact *w, std::int32_t next);
     std::int64_t assemblyCount(const Block &b, Xact *x, const char *block);
     void doPrint(const Block &b, Xact *x);
+    // MB: members of each assembly set by block, for the blocks MB has asked about.
+    bool memberInBlock(std::int32_t block, const Xact *x);
+    void countMember(std::int32_t block, const Xact *x, std::int64_t delta);
+    struct BlockSetHash
+    {
+        std::size_t operator()(const std::pair<std::int32_t, std::int64_t> &k) const
+        {
+            return std::hash<std::int64_t>()(k.second * 1000003 + k.first);
+        }
+    };
+    std::unordered_map<std::pair<std::int32_t, std::int64_t>, std::int64_t, BlockSetHash> blockMembers_;
 
     // Members of assembly sets waiting at ASSEMBLE, GATHER or MATCH, by (block, assembly set), in
     // arrival order; `remaining` counts the arrivals an ASSEMBLE or GATHER still waits for.
@@ -254,7 +258,7 @@ private:
     XactPool pool_;
     std::vector<QueueMembership> memberships_;
     std::int32_t freeMembership_ = -1;
-    std::vector<FecEntry> fec_;
+    FutureChain fec_;
     OrderedChain cec_;
     std::int64_t cecBlocked_ = 0;
     bool restart_ = false;
@@ -265,7 +269,6 @@ private:
     std::int64_t terminationsLeft_ = 0;
     std::int64_t xactNumbers_ = 0;
     std::uint64_t cecSeq_ = 0;
-    std::uint64_t fecSeq_ = 0;
     bool primed_ = false;
     std::vector<std::int64_t> evalStack_;
     int evaluationDepth_ = 0; // levels of functions, variables and matrix elements being computed

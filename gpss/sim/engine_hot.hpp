@@ -8,13 +8,6 @@
 #include <limits>
 #include <string>
 
-// The helpers of the block loop are forced inline: call overhead is a large share of a block's cost.
-#if defined(__GNUC__) || defined(__clang__)
-#define GPSS_HOT inline __attribute__((always_inline))
-#else
-#define GPSS_HOT inline
-#endif
-
 namespace gpss {
 namespace engine_detail {
 // Integer arithmetic of VARIABLE expressions with overflow checks.
@@ -99,62 +92,38 @@ using namespace engine_detail;
 GPSS_HOT void Engine::cecInsert(Xact *x)
 {
     x->place = XactPlace::Current;
-    chainInsert(cec_, x);
+    cec_.insert(x);
 }
 
 GPSS_HOT void Engine::cecRemove(Xact *x)
 {
-    chainRemove(cec_, x);
+    cec_.remove(x);
     if (x->blocked) {
         x->blocked = false;
         --cecBlocked_;
     }
 }
 
-// The FEC is a binary heap on (time, order of entry), sifted by hand: it is on the hot path.
+// Delay chains count their members for the report.
+template <typename Entity> GPSS_HOT void Engine::delayInsert(Entity &e, Xact *x)
+{
+    e.delay.insert(x);
+    ++e.delayCount;
+    x->delayed = true;
+}
+
+template <typename Entity> GPSS_HOT void Engine::delayRemove(Entity &e, Xact *x)
+{
+    e.delay.remove(x);
+    --e.delayCount;
+}
+
 GPSS_HOT void Engine::toFuture(Xact *x, std::int64_t time)
 {
     if (time > kMaxClock)
         throw RunError(0, "время модели превысило предел " + std::to_string(kMaxClock));
     x->place = XactPlace::Future;
-    x->time = time;
-    const FecEntry entry{time, ++fecSeq_, x};
-    std::size_t hole = fec_.size();
-    fec_.push_back(entry);
-    FecEntry *heap = fec_.data();
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 2;
-        if (!fecBefore(entry, heap[parent]))
-            break;
-        heap[hole] = heap[parent];
-        hole = parent;
-    }
-    heap[hole] = entry;
-}
-
-GPSS_HOT Xact *Engine::popFuture()
-{
-    FecEntry *heap = fec_.data();
-    Xact *top = heap[0].xact;
-    const FecEntry last = heap[fec_.size() - 1];
-    fec_.pop_back();
-    const std::size_t size = fec_.size();
-    if (size == 0)
-        return top;
-    std::size_t hole = 0;
-    for (;;) {
-        std::size_t child = 2 * hole + 1;
-        if (child >= size)
-            break;
-        if (child + 1 < size && fecBefore(heap[child + 1], heap[child]))
-            ++child;
-        if (!fecBefore(heap[child], last))
-            break;
-        heap[hole] = heap[child];
-        hole = child;
-    }
-    heap[hole] = last;
-    return top;
+    fec_.push(x, time);
 }
 
 GPSS_HOT std::int64_t Engine::drawTime(const Block &b, Xact *x)

@@ -1,7 +1,9 @@
 #pragma once
 // A compiled model: blocks as a flat array with operands resolved to entity indices, the entities
 // with their statistics, and the control statements to run in order.
+#include "chain_ends.hpp"
 #include "sna.hpp"
+#include "user_chain.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -12,28 +14,34 @@
 
 namespace gpss {
 
-struct Xact;
-
-// The two ends of a chain of transactions (see ordered_chain.hpp).
-struct ChainEnds
+// A chain in priority order (the CEC, the delay chains): higher priority first, then the order in
+// which transactions came to the CEC. The operations are in ordered_chain.hpp.
+class OrderedChain
 {
-    Xact *head = nullptr;
-    Xact *tail = nullptr;
-};
+public:
+    Xact *front() const { return ends_.head; }
+    Xact *back() const { return ends_.tail; }
+    bool empty() const { return !ends_.head; }
+    static Xact *after(const Xact *x);
+    // Links x in order; returns the number of links it looked at, so the cost is testable.
+    std::size_t insert(Xact *x);
+    void remove(Xact *x);
+    void clear() { *this = {}; }
+    std::size_t priorityClasses() const { return classes_.size(); }
 
-// The first and last transaction of one priority on an ordered chain.
-struct PriorityClass
-{
-    std::int32_t priority = 0;
-    Xact *first = nullptr;
-    Xact *last = nullptr;
-};
+private:
+    // The first and last transaction of one priority.
+    struct PriorityClass
+    {
+        std::int32_t priority = 0;
+        Xact *first = nullptr;
+        Xact *last = nullptr;
+    };
+    std::vector<PriorityClass>::iterator classOf(std::int32_t priority);
+    std::size_t insertAnywhere(Xact *x);
 
-// A chain in priority order (the CEC, the delay chains), with the ends of each priority class, so
-// a transaction finds its place without walking the others.
-struct OrderedChain : ChainEnds
-{
-    std::vector<PriorityClass> classes; // by priority, highest first
+    ChainEnds ends_;
+    std::vector<PriorityClass> classes_; // by priority, highest first
 };
 
 // A block or definition operand: absent, a constant, or an SNA whose argument is resolved already
@@ -195,10 +203,19 @@ struct Block
     Operand a, b, c, d, e;
     double fraction = 0; // TRANSFER with a selection factor
     std::string label;
+    // What the engine does when a transaction enters or leaves it, beyond counting (BlockHook bits).
+    std::uint8_t hooks = 0;
     // Statistics.
     std::int64_t entries = 0;
     std::int64_t current = 0;
     std::int64_t generated = 0; // GENERATE: transactions created since CLEAR
+};
+
+// Block::hooks: the rare work a block entry may bring, tested all at once on the hot path.
+enum BlockHook : std::uint8_t
+{
+    kHookGenerate = 1,     // a GENERATE block: the next creation is due when one leaves it
+    kHookCountMembers = 2, // MB names it: members of each assembly set in it are counted
 };
 
 struct Facility
@@ -274,7 +291,7 @@ struct UserChain
 {
     std::string name;
     std::int64_t number = 0;
-    ChainEnds chain;
+    UserChainLinks chain;
     std::int64_t contents = 0;
     std::int64_t entries = 0;
     std::int64_t max = 0;

@@ -1,22 +1,15 @@
 #pragma once
-// The one ordering of the current events chain and the delay chains: higher priority first, then
-// the order in which transactions came to the current events chain.
+// The operations of an ordered chain (model.hpp): the CEC and the delay chains.
 //
-// A chain is a doubly linked list kept in that order, with the ends of each priority class beside
-// it. A transaction goes straight to its class; inside the class it is placed by searching from both
-// ends at once, so the usual cases cost O(1): a newcomer belongs at the class's tail, and a woken
+// A chain is a doubly linked list kept in order, with the ends of each priority class beside it. A
+// transaction goes straight to its class; inside the class it is placed by searching from both ends
+// at once, so the usual cases cost O(1): a newcomer belongs at the class's tail, and a woken
 // transaction that is refused again (the releaser took the facility back first) at its head.
+#include "hot_inline.hpp"
 #include "transaction.hpp"
 
 #include <algorithm>
 #include <cstddef>
-
-// The fast paths of insertion and removal are forced inline: they run several times per transaction.
-#if defined(__GNUC__) || defined(__clang__)
-#define GPSS_CHAIN_INLINE inline __attribute__((always_inline))
-#else
-#define GPSS_CHAIN_INLINE inline
-#endif
 
 namespace gpss {
 
@@ -53,87 +46,94 @@ inline void unlink(ChainEnds &c, Xact *x)
         c.tail = x->prev;
 }
 
-// The class of a priority, or where it would go (classes are by priority, highest first).
-inline std::vector<PriorityClass>::iterator classOf(OrderedChain &c, std::int32_t priority)
+GPSS_HOT Xact *OrderedChain::after(const Xact *x)
 {
-    if (!c.classes.empty() && c.classes.front().priority == priority) [[likely]]
-        return c.classes.begin();
-    return std::lower_bound(c.classes.begin(), c.classes.end(), priority,
+    return x->next;
+}
+
+// The class of a priority, or where it would go.
+inline std::vector<OrderedChain::PriorityClass>::iterator OrderedChain::classOf(std::int32_t priority)
+{
+    if (!classes_.empty() && classes_.front().priority == priority) [[likely]]
+        return classes_.begin();
+    return std::lower_bound(classes_.begin(), classes_.end(), priority,
                             [](const PriorityClass &k, std::int32_t p) { return k.priority > p; });
 }
 
-// Links x into the chain in order, anywhere (see chainInsert); returns the links it looked at.
-inline std::size_t chainInsertAnywhere(OrderedChain &c, Xact *x)
+inline std::size_t OrderedChain::insertAnywhere(Xact *x)
 {
-    auto k = classOf(c, x->priority);
-    if (k == c.classes.end() || k->priority != x->priority) {
+    auto k = classOf(x->priority);
+    if (k == classes_.end() || k->priority != x->priority) {
         // A new class: after the last of the class before it.
-        Xact *after = k == c.classes.begin() ? nullptr : std::prev(k)->last;
-        c.classes.insert(k, PriorityClass{x->priority, x, x});
-        linkAfter(c, after, x);
+        Xact *previous = k == classes_.begin() ? nullptr : std::prev(k)->last;
+        classes_.insert(k, PriorityClass{x->priority, x, x});
+        linkAfter(ends_, previous, x);
         return 0;
     }
     std::size_t steps = 0;
     Xact *fromTail = k->last;
     Xact *fromHead = k->first;
-    Xact *after = nullptr;
+    Xact *previous = nullptr;
     for (;;) {
         if (!chainBefore(x, fromTail)) {
-            after = fromTail;
+            previous = fromTail;
             break;
         }
         if (chainBefore(x, fromHead)) {
-            after = fromHead->prev;
+            previous = fromHead->prev;
             break;
         }
         ++steps;
         fromTail = fromTail->prev;
         fromHead = fromHead->next;
     }
-    if (after == k->last)
+    if (previous == k->last)
         k->last = x;
     if (chainBefore(x, k->first))
         k->first = x;
-    linkAfter(c, after, x);
+    linkAfter(ends_, previous, x);
     return steps;
 }
 
-// Links x into the chain in order; returns the number of links it looked at, so the cost is testable.
-GPSS_CHAIN_INLINE std::size_t chainInsert(OrderedChain &c, Xact *x)
+GPSS_HOT std::size_t OrderedChain::insert(Xact *x)
 {
     // The usual cases first: an empty chain, and the newest transaction of the lowest priority.
-    if (!c.tail) {
-        if (c.classes.size() == 1) // the one class an emptied chain keeps
-            c.classes.front() = PriorityClass{x->priority, x, x};
+    Xact *tail = ends_.tail;
+    if (!tail) {
+        if (classes_.size() == 1) // the one class an emptied chain keeps
+            classes_.front() = PriorityClass{x->priority, x, x};
         else
-            c.classes.push_back(PriorityClass{x->priority, x, x});
+            classes_.push_back(PriorityClass{x->priority, x, x});
         x->prev = x->next = nullptr;
-        c.head = c.tail = x;
+        ends_.head = ends_.tail = x;
         return 0;
     }
-    if (c.tail->priority == x->priority && c.tail->seq < x->seq) [[likely]] {
-        c.classes.back().last = x;
-        linkAfter(c, c.tail, x);
+    if (tail->priority == x->priority && tail->seq < x->seq) [[likely]] {
+        classes_.back().last = x;
+        x->prev = tail;
+        x->next = nullptr;
+        tail->next = x;
+        ends_.tail = x;
         return 0;
     }
-    return chainInsertAnywhere(c, x);
+    return insertAnywhere(x);
 }
 
-GPSS_CHAIN_INLINE void chainRemove(OrderedChain &c, Xact *x)
+GPSS_HOT void OrderedChain::remove(Xact *x)
 {
     if (!x->prev && !x->next) { // the only one: its class entry stays for the next comer to reuse
-        c.head = c.tail = nullptr;
+        ends_.head = ends_.tail = nullptr;
         return;
     }
-    auto k = classOf(c, x->priority);
+    auto k = classOf(x->priority);
     if (k->first == x && k->last == x) {
-        c.classes.erase(k);
+        classes_.erase(k);
     } else if (k->first == x) {
         k->first = x->next;
     } else if (k->last == x) {
         k->last = x->prev;
     }
-    unlink(c, x);
+    unlink(ends_, x);
 }
 
 } // namespace gpss

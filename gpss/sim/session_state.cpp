@@ -115,7 +115,7 @@ void entities(JsonWriter &w, const Engine &engine)
             w.member("owner", f->owner);
         else
             w.key("owner").null();
-        numbers(w, "delay", f->delay.head);
+        numbers(w, "delay", f->delay.front());
         numbers(w, "pending", f->pending.head);
         w.key("interrupted").beginArray();
         for (std::size_t i = 0; i < f->interrupted.size() && i < kMaxChainShown; ++i)
@@ -138,7 +138,7 @@ void entities(JsonWriter &w, const Engine &engine)
             .member("available", st->available)
             .member("averageContents", storageAverageContents(*st, s))
             .member("utilization", storageUtilization(*st, s));
-        numbers(w, "delay", st->delay.head);
+        numbers(w, "delay", st->delay.front());
         w.endObject();
     }
     w.endArray();
@@ -202,7 +202,7 @@ void entities(JsonWriter &w, const Engine &engine)
             .member("entries", u->entries)
             .member("max", u->max)
             .member("averageTime", userChainAverageTime(*u, s));
-        numbers(w, "members", u->chain.head);
+        numbers(w, "members", u->chain.front());
         w.endObject();
     }
     w.endArray();

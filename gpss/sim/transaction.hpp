@@ -25,14 +25,14 @@ enum class XactPlace : std::uint8_t
 
 struct Xact
 {
+    // What the blocks of a plain model touch at every entry comes first.
     Xact *prev = nullptr; // links on the CEC or a delay chain; next also links the free list
     Xact *next = nullptr;
     std::int64_t number = 0;
-    std::int64_t time = 0; // block departure time while on the FEC
+    std::int64_t time = 0; // block departure time while on the FEC; remaining time while preempted
     std::int64_t mark = 0;
     std::uint64_t seq = 0; // order among equal priorities on the CEC
     std::int64_t *params = nullptr;
-    std::int64_t units = 0; // ENTER units it waits for on a storage delay chain
     std::int32_t priority = 0;
     std::int32_t current = -1; // block index it is in; -1 before it enters the model
     std::int32_t nextBlock = 0;
@@ -40,13 +40,19 @@ struct Xact
     std::int64_t queueSince = 0;
     std::int64_t queueUnits = 0;
     std::int32_t queues = -1; // first QueueMembership for any further queues
-    std::int32_t chain = -1;  // facility or storage whose delay chain holds it
     XactPlace place = XactPlace::Free;
     bool blocked = false;          // refused while on the CEC; retried at every scan
     bool delayed = false;          // refused by a block since it last passed a TRANSFER SIM
-    std::uint32_t preemptions = 0; // interrupt chains it is on; while any, it is kept off the FEC
     std::uint32_t owned = 0;       // facilities it owns; while any, it may not leave the model
-    std::int64_t assembly = 0;     // assembly set: the number of the transaction its line began with
+    std::uint32_t preemptions = 0; // interrupt chains it is on; while any, it is kept off the FEC
+
+    // The rest belongs to blocks that pay for it when used.
+    std::int32_t delayChain = -1; // facility or storage whose delay or pending chain holds it
+    std::int32_t userChain = -1;  // user chain that holds it
+    std::int64_t enterUnits = 0;  // ENTER units it waits for on a storage delay chain
+    std::int64_t linkKey = 0;     // its LINK parameter value on a user chain in parameter order
+    std::uint64_t fecOrder = 0;   // order of its entry on the FEC; 0 while not on it
+    std::int64_t assembly = 0;    // assembly set: the number of the transaction its line began with
 };
 
 // Which queues a transaction is in, for ENTRIES(0): it counts when DEPART comes at the QUEUE time.

@@ -72,6 +72,11 @@ void deterministicModels()
          " TERMINATE 1\nHOLD ADVANCE 10\n TERMINATE\n GENERATE ,,2,1\n SAVEVALUE OTHER,MB$HOLD\n TERMINATE\n"
          " START 1\n",
          {"SAVEVALUE|IN|0|1", "SAVEVALUE|OUT|0|0", "SAVEVALUE|OTHER|0|0"}},
+        {"MB sees members that come to the block after it first looked, and not those that left",
+         " GENERATE ,,,1\n SAVEVALUE A,MB$HOLD\n SPLIT 1,HOLD\n ADVANCE 5\n SAVEVALUE B,MB$HOLD\n ADVANCE "
+         "20\n"
+         " SAVEVALUE C,MB$HOLD\n TERMINATE 1\nHOLD ADVANCE 10\n TERMINATE\n START 1\n",
+         {"SAVEVALUE|A|0|0", "SAVEVALUE|B|0|1", "SAVEVALUE|C|0|0"}},
         {"GATE M does not see members of other sets",
          " GENERATE ,,,1\n SPLIT 1,B\n ADVANCE 10\nA MATCH B\n TERMINATE 1\nB MATCH A\n TERMINATE\n"
          " GENERATE ,,5,1\n GATE M B,OTHER\n SAVEVALUE WRONG,1\nOTHER SAVEVALUE OTHER,1\n TERMINATE\n START "

@@ -307,33 +307,33 @@ void chainInsertion()
     for (std::size_t i = 1; i <= 10000; ++i) {
         xacts[i].seq = i;
         xacts[i].priority = static_cast<std::int32_t>(i % 10);
-        if (gpss::chainInsert(chain, &xacts[i]) > 0)
+        if (chain.insert(&xacts[i]) > 0)
             fail("append to a class", "walked the chain");
     }
     xacts[0].seq = 0;
     xacts[0].priority = 5;
-    if (gpss::chainInsert(chain, &xacts[0]) > 0)
+    if (chain.insert(&xacts[0]) > 0)
         fail("back to the head of its class", "walked the chain");
     xacts[10001].seq = 5000;
     xacts[10001].priority = 3;
-    gpss::chainInsert(chain, &xacts[10001]); // in the middle of its class: found from either end
+    chain.insert(&xacts[10001]); // in the middle of its class: found from either end
     std::vector<const gpss::Xact *> order;
-    for (const gpss::Xact *x = chain.head; x; x = x->next)
+    for (const gpss::Xact *x = chain.front(); x; x = gpss::OrderedChain::after(x))
         order.push_back(x);
-    bool sorted = order.size() == xacts.size() && order.front()->priority == 9 && chain.tail->priority == 0;
+    bool sorted = order.size() == xacts.size() && order.front()->priority == 9 && chain.back()->priority == 0;
     for (std::size_t i = 1; sorted && i < order.size(); ++i)
         sorted = gpss::chainBefore(order[i - 1], order[i]) && order[i]->prev == order[i - 1];
     if (!sorted)
         fail("chain order", "not in (priority, seq) order");
     for (gpss::Xact &x : xacts)
-        gpss::chainRemove(chain, &x);
-    if (chain.head || chain.tail || chain.classes.size() > 1)
+        chain.remove(&x);
+    if (!chain.empty() || chain.back() || chain.priorityClasses() > 1)
         fail("chain remove", "chain not empty after removing all");
     xacts[1].priority = 7;
     xacts[2].priority = 8;
-    gpss::chainInsert(chain, &xacts[1]);
-    gpss::chainInsert(chain, &xacts[2]);
-    if (chain.head != &xacts[2] || chain.tail != &xacts[1] || chain.classes.size() != 2)
+    chain.insert(&xacts[1]);
+    chain.insert(&xacts[2]);
+    if (chain.front() != &xacts[2] || chain.back() != &xacts[1] || chain.priorityClasses() != 2)
         fail("chain reused", "wrong order after emptying");
 }
 

@@ -1,0 +1,80 @@
+#include "user_chain.hpp"
+
+#include "ordered_chain.hpp"
+
+namespace gpss {
+
+Xact *UserChainLinks::after(const Xact *x)
+{
+    return x->next;
+}
+
+Xact *UserChainLinks::before(const Xact *x)
+{
+    return x->prev;
+}
+
+void UserChainLinks::linkAfter(Xact *after, Xact *x, std::int64_t key)
+{
+    x->linkKey = key;
+    gpss::linkAfter(ends_, after, x);
+}
+
+void UserChainLinks::index()
+{
+    byKey_.clear();
+    for (Xact *x = ends_.head; x; x = x->next)
+        byKey_.insertUpper(x->linkKey, x);
+    indexed_ = true;
+}
+
+void UserChainLinks::linkFifo(Xact *x)
+{
+    if (ends_.tail && ends_.tail->linkKey > 0) {
+        ascending_ = indexed_ = false;
+        byKey_.clear();
+    }
+    if (indexed_)
+        byKey_.insertUpper(0, x);
+    linkAfter(ends_.tail, x, 0);
+}
+
+void UserChainLinks::linkLifo(Xact *x)
+{
+    if (ends_.head && ends_.head->linkKey < 0) {
+        ascending_ = indexed_ = false;
+        byKey_.clear();
+    }
+    if (indexed_)
+        byKey_.insertFirst(0, x);
+    linkAfter(nullptr, x, 0);
+}
+
+void UserChainLinks::linkByKey(Xact *x, std::int64_t key)
+{
+    if (!ascending_) {
+        Xact *after = ends_.tail;
+        while (after && after->linkKey > key)
+            after = after->prev;
+        linkAfter(after, x, key);
+        return;
+    }
+    if (!indexed_)
+        index();
+    // Before the first member with a greater key: behind its equals.
+    const Xact *following = byKey_.insertUpper(key, x);
+    linkAfter(following ? following->prev : ends_.tail, x, key);
+}
+
+void UserChainLinks::remove(Xact *x)
+{
+    const bool first = !x->prev;
+    const bool last = !x->next;
+    gpss::unlink(ends_, x);
+    if (!ends_.head)
+        clear();
+    else if (indexed_)
+        byKey_.erase(x->linkKey, x, first, last);
+}
+
+} // namespace gpss
