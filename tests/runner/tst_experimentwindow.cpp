@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -133,6 +134,7 @@ private slots:
 
         QString defaults;
         QStringList consoleTexts;
+        QStringList progress;
         QString consoleTitle;
         CallbackChecks checks;
         Driver driver([&] {
@@ -155,6 +157,9 @@ private slots:
                 consoleTitle = console->windowTitle();
                 if (consoleTexts.isEmpty() || consoleTexts.last() != console->text())
                     consoleTexts << console->text();
+                if (auto *bar = console->findChild<QProgressBar *>(QStringLiteral("Progress"));
+                    bar && bar->isVisible() && (progress.isEmpty() || progress.last() != bar->text()))
+                    progress << bar->text();
             }
             return false;
         });
@@ -166,8 +171,11 @@ private slots:
         QCOMPARE(consoleTitle, QStringLiteral("Эксперимент: мой банк.gps"));
         QVERIFY2(!consoleTexts.isEmpty() && consoleTexts.first().startsWith(QStringLiteral("Прогонов: 3")),
                  qPrintable(consoleTexts.join(u'|')));
-        QVERIFY2(consoleTexts.join(u'|').contains(QStringLiteral("Прогон 1 из 3")),
+        // The progress is a bar, not a line per replication.
+        QVERIFY2(!consoleTexts.join(u'|').contains(QStringLiteral("Прогон 1 из 3")),
                  qPrintable(consoleTexts.join(u'|')));
+        QVERIFY2(progress.value(0).startsWith(QStringLiteral("Прогонов: 0 из 3")),
+                 qPrintable(progress.join(u'|')));
 
         const QList<QMdiSubWindow *> windows = host.area.subWindowList();
         QCOMPARE(windows.size(), 2);
@@ -177,7 +185,7 @@ private slots:
         QVERIFY(summary->REdit()->isReadOnly());
         QVERIFY(!summary->actions().Experiment1->isEnabled());
         const QString text = summary->REdit()->toPlainText();
-        QVERIFY2(text.contains(QStringLiteral("Прогонов: 3, использовано в расчете: 3.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Прогонов: 3, использовано в расчёте: 3.")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("90 %")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("FACILITY MACH UTIL.")), qPrintable(text));
         QVERIFY(host.calls.contains(QStringLiteral("tile")));
@@ -204,8 +212,14 @@ private slots:
         const QString fake = m_gpss + QStringLiteral("gpsspc.exe");
         const QString started = m_temp.path() + QStringLiteral("/started");
         QVERIFY(QDir().mkpath(started));
-        QVERIFY(FakePrograms::writeScript(fake, "echo $$ > \"" + started.toLocal8Bit() +
-                                                    "/$(basename \"$PWD\")\"\nexec sleep 60"));
+        // The first run, which runs alone, ends at once with a good report; the later ones go on.
+        QVERIFY(FakePrograms::writeScript(
+            fake, "case \"$PWD\" in\n"
+                  "*/run-0001) printf 'ZELVAR-GPSS-RESULTS\\t1\\nMODEL\\tm\\nREPORT\\t1\\n"
+                  "CLOCK\\t0\\t100\\t1\\t1\\t0\\t0\\nENDREPORT\\nEND\\t0\\n' > report.gps; exit 0 ;;\n"
+                  "esac\n"
+                  "echo $$ > \"" +
+                      started.toLocal8Bit() + "/$(basename \"$PWD\")\"\nexec sleep 60"));
         TestSettings settings;
         FakeHost host;
         host.gpss = m_gpss;
