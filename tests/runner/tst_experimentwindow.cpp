@@ -207,6 +207,49 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(owned.isNull(), "the summary outlives its model window", 5000);
     }
 
+    // A model with errors stops at the first replication; its summary lists the errors, and a
+    // double-click on one leads to the model's line, as in a run's report.
+    void modelWithErrorsGetsItsErrorsLinked()
+    {
+        QVERIFY(FakePrograms::writeScript(
+            m_gpss + QStringLiteral("gpsspc.exe"),
+            "printf 'ZELVAR-GPSS-RESULTS\\t1\\nMODEL\\tm\\nERROR\\t4\\tнеизвестная операция SEIZ\\n"
+            "END\\t0\\n' > report.gps; exit 1"));
+        TestSettings settings;
+        FakeHost host;
+        host.gpss = m_gpss;
+        TEditForm *editor = host.create();
+        editor->LoadFile(m_modelPath);
+        CallbackChecks checks;
+        Driver driver([&] {
+            if (auto *dialog = qobject_cast<ExperimentDialog *>(QApplication::activeModalWidget())) {
+                answerDialog(dialog, checks, [](QSpinBox *replications, QComboBox *, QSpinBox *atOnce) {
+                    replications->setValue(8);
+                    atOnce->setValue(4);
+                });
+                return true;
+            }
+            return false;
+        });
+        editor->actions().Experiment1->trigger();
+        VERIFY_CALLBACKS(checks);
+
+        const QList<QMdiSubWindow *> windows = host.area.subWindowList();
+        QCOMPARE(windows.size(), 2);
+        auto *summary = qobject_cast<TEditForm *>(windows.last()->widget());
+        QVERIFY(summary);
+        const QString text = summary->REdit()->toPlainText();
+        // Once, however many replications were asked for (the seeds' line comes after line 4, just
+        // before START, so the line is the model's own).
+        QVERIFY2(text.count(QStringLiteral("Строка 4: неизвестная операция SEIZ")) == 1, qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Стьюдента")), qPrintable(text));
+        QVERIFY(!summary->actions().Charts1->isEnabled());
+
+        summary->actions().NextError1->trigger();
+        QCOMPARE(host.area.activeSubWindow()->widget(), editor);
+        QCOMPARE(editor->REdit()->textCursor().blockNumber() + 1, 4);
+    }
+
     void abortFromTheConsole()
     {
         const QString fake = m_gpss + QStringLiteral("gpsspc.exe");
