@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 const QString kOpenFilter = QStringLiteral("Модели (*.gps);;Отчеты (*.rpt)");
 
