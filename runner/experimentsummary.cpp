@@ -136,7 +136,7 @@ QString build(const Header &header, const QList<Replication> &replications)
         }
     }
     // Replications that all give the same report have not drawn their own random numbers: the model
-    // sets its streams itself (RMULT after CLEAR, say), and the interval tells nothing about it.
+    // sets its streams itself (RMULT after CLEAR, say) or draws none, and intervals tell nothing.
     if (used.size() > 1) {
         QStringList same;
         for (int r = 0; r < collected.reports; ++r) {
@@ -150,8 +150,9 @@ QString build(const Header &header, const QList<Replication> &replications)
                     ? QStringLiteral("Отчёт %1 одинаков").arg(same.first())
                     : QStringLiteral("Отчёты %1 одинаковы").arg(same.join(QStringLiteral(", ")));
             out << u' ' + which +
-                       QStringLiteral(" во всех прогонах: модель сама задаёт генераторам случайных чисел "
-                                      "начальные значения (RMULT), и прогоны эксперимента его не меняют.")
+                       QStringLiteral(" во всех прогонах: зёрна прогонов на него не влияют (модель сама "
+                                      "задаёт RMULT, например после CLEAR, или в ней нет случайных величин), "
+                                      "и разброса у него нет.")
                 << QString();
         }
     }
