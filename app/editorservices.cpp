@@ -23,6 +23,10 @@ public:
     {
         m_editor->openReport(fullPath, caption);
     }
+    void openSummary(const QString &fullPath, const QString &caption) override
+    {
+        m_editor->openReport(fullPath, caption, false);
+    }
     void tile() override { m_editor->Tile1Click(); }
     QWidget *window() override { return m_editor; }
 

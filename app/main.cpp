@@ -5,10 +5,9 @@
 #include "recoverystart.h"
 #include "resources.h"
 #include "startup.h"
+#include "translations.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -18,10 +17,7 @@ int main(int argc, char *argv[])
     initZelvarResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelvar.png")));
     // The interface is Russian, so are the buttons and dialogs that Qt draws.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    installQtTranslations();
 
     // The help viewer outlives the windows that call it and goes before the application object.
     Help::QtHelpBackend helpViewer;

@@ -8,6 +8,7 @@
 #include "errorguard.h"
 #include "gpssexamples.h"
 #include "helpgrid.h"
+#include "helplocation.h"
 #include "helpviewer.h"
 #include "recoveryservice.h"
 #include "resources.h"
@@ -25,12 +26,22 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 const QString kOpenFilter = QStringLiteral("Модели (*.gps);;Отчеты (*.rpt)");
+
+// The width a status panel needs to show text whole, its frame and a little air included.
+int panelWidthFor(const QLabel *panel, const QString &text)
+{
+    const int air = panel->fontMetrics().horizontalAdvance(u' ');
+    return panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 2 * air;
 }
+} // namespace
 
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_hlpGrid(new QTableWidget(110, 2, this))
@@ -43,12 +54,14 @@ TMainForm::TMainForm(QWidget *parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    // The design widths, widened to what the panels usually show in the font in use.
     const int widths[3] = {55, 75, 50};
+    const QString usual[3] = {QStringLiteral("9999: 999"), QStringLiteral("Изменён"), QString()};
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setObjectName(QStringLiteral("MainStBarPanel%1").arg(i));
-        m_panels[i]->setFixedWidth(widths[i]);
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_panels[i]->setFixedWidth(std::max(widths[i], panelWidthFor(m_panels[i], usual[i])));
         statusBar()->addWidget(m_panels[i]);
     }
     statusBar()->setObjectName(QStringLiteral("MainStBar"));
@@ -140,7 +153,10 @@ void TMainForm::readConfiguration()
 {
     SettingsStore store;
     ResolveGpssPath(store, this, GpssPath);
-    Help::setHelpFile(store.readString(QStringLiteral("ZVHelpDir")));
+    const HelpLocation help =
+        LocateHelpFile(store.readString(QStringLiteral("ZVHelpDir")), QCoreApplication::applicationDirPath());
+    Help::setHelpFile(help.file);
+    Help::setMissingHelpFile(help.missing);
 }
 
 void TMainForm::fitFrameTo(const QRect &frame)
@@ -179,7 +195,12 @@ void TMainForm::showRecoveryNote(const QString &text)
 
 void TMainForm::setStatusText(int panel, const QString &text)
 {
-    m_panels[panel]->setText(text);
+    QLabel *label = m_panels[panel];
+    label->setText(text);
+    // A longer text widens its panel for good: no digit is ever cut off, and the bar doesn't jitter.
+    const int needed = panelWidthFor(label, text);
+    if (needed > label->width())
+        label->setFixedWidth(needed);
 }
 
 QMdiSubWindow *TMainForm::addEditor(TEditForm *editor)
@@ -189,11 +210,30 @@ QMdiSubWindow *TMainForm::addEditor(TEditForm *editor)
     sub->setWindowIcon(windowIcon());
     sub->show();
     // The window's outer size, frame and title included; the text control's size hint must not win.
-    sub->setGeometry(0, 0, 478, 291);
+    sub->setGeometry(QRect(freeCorner(sub), QSize(478, 291)));
     m_mdi->setActiveSubWindow(sub);
     editor->setFocus();
     mergeMenus();
     return sub;
+}
+
+// The top left corner of the client area, or, where a window kept from before stands, a title bar's
+// height further down and right: a window kept after New or Open is never hidden behind the new one.
+QPoint TMainForm::freeCorner(const QMdiSubWindow *placed) const
+{
+    // The height of a window's title bar and top edge: where its text begins.
+    const int step = std::max(placed->widget() ? placed->widget()->geometry().top() : 0,
+                              style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, placed));
+    QPoint corner(0, 0);
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList();
+    auto taken = [&] {
+        return std::any_of(windows.cbegin(), windows.cend(), [&](const QMdiSubWindow *w) {
+            return w != placed && w->isVisible() && !w->isMinimized() && w->pos() == corner;
+        });
+    };
+    while (taken())
+        corner += QPoint(step, step);
+    return corner;
 }
 
 TEditForm *TMainForm::createEditor()
@@ -280,7 +320,14 @@ void TMainForm::Open1Click()
     m_openFilter = answer.selectedFilter;
     CloseAllChildren();
     FUntitled = false;
-    createEditor()->LoadFile(answer.path);
+    TEditForm *editor = createEditor();
+    try {
+        editor->LoadFile(answer.path);
+    } catch (...) {
+        // No window for a file it can't show: its Save would write an empty text over the file.
+        editor->Close1Click();
+        throw;
+    }
 }
 
 void TMainForm::Exit1Click()

@@ -62,6 +62,7 @@ private:
     void mergeMenus();
     void CloseAllChildren();
     QMdiSubWindow *addEditor(TEditForm *editor);
+    QPoint freeCorner(const QMdiSubWindow *placed) const;
 
     QMdiArea *m_mdi;
     QLabel *m_panels[3] = {};

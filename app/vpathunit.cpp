@@ -30,6 +30,17 @@ QString directoryPart(const QString &fileName)
 #endif
 }
 
+QString withSeparator(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    if (folder.endsWith(u'\\') || folder.endsWith(u'/') || folder.endsWith(u':'))
+        return folder;
+    return folder + u'\\';
+#else
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+#endif
+}
+
 QFont labelFont()
 {
     QFont font(QStringLiteral("Times New Roman"));
@@ -125,12 +136,19 @@ void TGetPathForm::ViewBtnClick()
 void TGetPathForm::OKBtnClick()
 {
     const QString path = EditPath->text();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         Dialogs::error(this, QStringLiteral("Укажите путь!"));
-    else if (GpssProgramsPresent(path))
+        return;
+    }
+    // A folder typed without its trailing separator is the same folder: it is kept with the
+    // separator, since the programs' names are appended to it directly.
+    const QString folder = withSeparator(path);
+    if (GpssProgramsPresent(folder)) {
+        EditPath->setText(folder);
         accept();
-    else
+    } else {
         Dialogs::error(this, QStringLiteral("По указанному пути\rфайлы GPSS отсутствуют!"));
+    }
 }
 
 void TGetPathForm::FormCloseQuery()

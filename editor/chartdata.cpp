@@ -1,6 +1,7 @@
 #include "chartdata.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ChartData {
 namespace {
@@ -78,6 +79,61 @@ double classPosition(const ResultsFile::Table &table, double value)
     return count - 1;
 }
 
+Scale scale(double largest, bool whole)
+{
+    Scale out;
+    if (!(largest > 0) || !std::isfinite(largest))
+        return out;
+    // About five ticks, each 1, 2 or 5 times a power of ten.
+    const double raw = largest / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    out.step = 10 * power;
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= raw) {
+            out.step = factor * power;
+            break;
+        }
+    }
+    if (whole)
+        out.step = std::max(out.step, 1.0);
+    // Room above the largest bar for its label.
+    out.top = std::ceil(largest * 1.05 / out.step) * out.step;
+    out.decimals = whole ? 0 : std::max(0, int(-std::floor(std::log10(out.step) + 1e-9)));
+    return out;
+}
+
+bool allWhole(const QList<double> &values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) {
+        return std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15;
+    });
+}
+
+int labelEvery(qsizetype count, double width, double extent)
+{
+    if (count <= 0 || width <= 0)
+        return 1;
+    for (qsizetype every = 1; every < count; ++every) {
+        const qsizetype labels = (count + every - 1) / every;
+        if (width / double(labels + 1) >= extent)
+            return int(every);
+    }
+    return int(count);
+}
+
+QString fitLines(const QStringList &parts, double width,
+                 const std::function<double(const QString &)> &lineWidth)
+{
+    QStringList lines;
+    for (const QString &part : parts) {
+        if (!lines.isEmpty() && lineWidth(lines.last() + QStringLiteral(", ") + part) <= width)
+            lines.last() += QStringLiteral(", ") + part;
+        else
+            lines << part;
+    }
+    return lines.join(u'\n');
+}
+
 Histogram histogram(const ResultsFile::Table &table)
 {
     Histogram h;
@@ -89,9 +145,10 @@ Histogram histogram(const ResultsFile::Table &table)
     h.meanAt = classPosition(table, table.mean);
     h.lowAt = classPosition(table, table.mean - table.deviation);
     h.highAt = classPosition(table, table.mean + table.deviation);
-    h.caption = QStringLiteral("Среднее %1, стандартное отклонение %2, входов %3")
-                    .arg(figure(table.mean), figure(table.deviation))
-                    .arg(table.entries);
+    h.captionParts = QStringList{QStringLiteral("Среднее %1").arg(figure(table.mean)),
+                                 QStringLiteral("стандартное отклонение %1").arg(figure(table.deviation)),
+                                 QStringLiteral("входов %1").arg(table.entries)};
+    h.caption = h.captionParts.join(QStringLiteral(", "));
     return h;
 }
 
@@ -135,7 +192,9 @@ QList<Section> sections(const ResultsFile::Run &run)
             }
             section.bars << contents << time;
         }
-        out << section;
+        // A report with nothing to draw gets no empty tab.
+        if (!section.histograms.isEmpty() || !section.bars.isEmpty())
+            out << section;
     }
     return out;
 }

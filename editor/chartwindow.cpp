@@ -4,11 +4,12 @@
 #include "dialogs.h"
 #include "errorguard.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -24,46 +25,127 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 
-double scaleTop(const QList<double> &values, double maximum)
+// The largest value, or the given maximum where the scale has one (a utilisation's 1, say).
+double largestOf(const QList<double> &values, double maximum)
 {
     if (maximum > 0)
         return maximum;
-    const double largest = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
-    return largest > 0 ? largest * 1.1 : 1;
+    return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// Significant digits for the bars' own labels: a count whole, any other figure to two decimals, and
+// never in exponent form.
+int labelDigits(double largest, bool whole)
+{
+    const int integral = largest >= 1 ? int(std::floor(std::log10(largest))) + 1 : 1;
+    return integral + (whole ? 0 : 2);
+}
+
+// A title and the lines under it, as the chart draws them: its own lines are measured one by one,
+// where plain text would be measured as one long line and cut short.
+QString titleText(const QString &title, const QString &lines)
+{
+    return title.toHtmlEscaped() + QStringLiteral("<br>") +
+           lines.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+}
+
+// Keeps a chart readable at whatever size it is shown (and exported): only as many class labels as
+// fit side by side, the bars' own labels only where they fit (standing on end if need be), and the
+// figures under the title on as many lines as they need.
+void keepReadable(QChart *chart, QCategoryAxis *classes, QBarSeries *series, const QStringList &names,
+                  const QList<double> &values, int digits, const QString &title,
+                  const QStringList &captionParts)
+{
+    auto shownEvery = std::make_shared<int>(0);
+    auto relayout = [=](const QRectF &area) {
+        const double width = area.width();
+        if (width <= 0)
+            return;
+        const QFontMetricsF labelMetrics(classes->labelsFont());
+        const double air = labelMetrics.averageCharWidth();
+        double widest = 0;
+        for (const QString &name : names)
+            widest = std::max(widest, labelMetrics.horizontalAdvance(name));
+        const int every = ChartData::labelEvery(names.size(), width, widest + 2 * air);
+        if (every != *shownEvery) {
+            *shownEvery = every;
+            for (const QString &label : classes->categoriesLabels())
+                classes->remove(label);
+            // Each label at its class's middle, the space up to the next label its own.
+            for (qsizetype i = 0; i < names.size(); i += every)
+                classes->append(names.at(i), double(i));
+        }
+
+        const QFontMetricsF valueMetrics(series->barSets().constFirst()->labelFont());
+        double widestValue = 0;
+        for (double v : values)
+            widestValue =
+                std::max(widestValue, valueMetrics.horizontalAdvance(QString::number(v, 'g', digits)));
+        const double slot = width / double(std::max<qsizetype>(1, values.size()));
+        const bool flat = widestValue + air <= slot;
+        const bool standing = !flat && valueMetrics.height() * 1.2 <= slot;
+        series->setLabelsVisible(flat || standing);
+        series->setLabelsAngle(standing ? -90 : 0);
+
+        if (!captionParts.isEmpty()) {
+            const QFontMetricsF titleMetrics(chart->titleFont());
+            const QString text =
+                titleText(title, ChartData::fitLines(captionParts, chart->size().width() - 6 * air,
+                                                     [&](const QString &line) {
+                                                         return titleMetrics.horizontalAdvance(line);
+                                                     }));
+            if (chart->title() != text)
+                chart->setTitle(text);
+        }
+    };
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, relayout);
 }
 
 QChart *barChart(const QString &title, const QStringList &names, const QList<double> &values,
-                 const QString &setName, const QString &valueTitle, double top)
+                 const QString &setName, const QString &valueTitle, double maximum,
+                 const QStringList &captionParts = {})
 {
     auto *chart = new QChart;
-    chart->setTitle(title);
+    chart->setTitle(captionParts.isEmpty() ? title
+                                           : titleText(title, captionParts.join(QStringLiteral(", "))));
     auto *set = new QBarSet(setName);
     for (double v : values)
         *set << v;
     auto *series = new QBarSeries;
     series->append(set);
+    const bool whole = ChartData::allWhole(values);
+    const double largest = largestOf(values, maximum);
+    const int digits = labelDigits(largest, whole);
     series->setLabelsVisible(true);
-    series->setLabelsPrecision(4);
+    series->setLabelsPrecision(digits);
     chart->addSeries(series);
-    auto *categories = new QBarCategoryAxis;
-    categories->append(names);
-    // Many or long names stand on end rather than being cut short.
-    qsizetype letters = 0;
-    for (const QString &name : names)
-        letters += name.size() + 2;
-    if (letters > 60)
-        categories->setLabelsAngle(-90);
-    chart->addAxis(categories, Qt::AlignBottom);
-    series->attachAxis(categories);
+    // The bars stand at 0, 1, 2 ... on a value axis whose labels are the classes' names: a label may
+    // then take the room of the classes beside it that show none.
+    auto *classes = new QCategoryAxis;
+    classes->setRange(-0.5, std::max<qsizetype>(1, names.size()) - 0.5);
+    classes->setStartValue(-0.5);
+    classes->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    classes->setGridLineVisible(false);
+    chart->addAxis(classes, Qt::AlignBottom);
+    series->attachAxis(classes);
+    // Round ticks from 0; counts have whole ones.
+    const ChartData::Scale scale = ChartData::scale(largest, whole);
     auto *axisY = new QValueAxis;
-    axisY->setRange(0, top);
+    axisY->setRange(0, scale.top);
+    axisY->setTickType(QValueAxis::TicksDynamic);
+    axisY->setTickAnchor(0);
+    axisY->setTickInterval(scale.step);
+    axisY->setLabelFormat(QStringLiteral("%.%1f").arg(scale.decimals));
     axisY->setTitleText(valueTitle);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     chart->setAnimationOptions(QChart::NoAnimation);
+    keepReadable(chart, classes, series, names, values, digits, title, captionParts);
     return chart;
 }
 
@@ -80,14 +162,12 @@ QLineSeries *marker(QChart *chart, const QString &name, double at, double top, c
 
 QChart *histogramChart(const ChartData::Histogram &h)
 {
-    const double top = scaleTop(h.frequencies, 0);
-    QChart *chart = barChart(h.title + QStringLiteral("\n") + h.caption, h.classes, h.frequencies,
-                             QStringLiteral("Частота"), QStringLiteral("частота"), top);
-    // The marks lie on a value axis over the classes: class i spans i - 0.5 .. i + 0.5.
-    auto *axisX = new QValueAxis;
-    axisX->setRange(-0.5, qMax(0.5, h.classes.size() - 0.5));
-    axisX->setVisible(false);
-    chart->addAxis(axisX, Qt::AlignBottom);
+    QChart *chart =
+        barChart(h.title, h.classes, h.frequencies, QStringLiteral("Частота"), QStringLiteral("частота"), 0,
+                 h.captionParts.isEmpty() ? QStringList{h.caption} : h.captionParts);
+    const double top = static_cast<QValueAxis *>(chart->axes(Qt::Vertical).constFirst())->max();
+    // The marks lie on the class axis: class i spans i - 0.5 .. i + 0.5.
+    QAbstractAxis *axisX = chart->axes(Qt::Horizontal).constFirst();
     QAbstractAxis *axisY = chart->axes(Qt::Vertical).constFirst();
     QPen meanPen(QColor(0xc0, 0x20, 0x20));
     meanPen.setWidth(2);
@@ -144,7 +224,7 @@ ChartWindow::ChartWindow(const QList<ChartData::Section> &sections, const QStrin
         }
         for (const ChartData::Bars &b : section.bars) {
             views << viewOf(barChart(b.title, b.names, b.values, b.title.section(QLatin1Char(':'), 0, 0),
-                                     b.valueTitle, scaleTop(b.values, b.maximum)));
+                                     b.valueTitle, b.maximum));
             column->addWidget(chartBox(views.last(), b.title));
         }
         column->addStretch();

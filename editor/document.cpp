@@ -171,14 +171,14 @@ QString Document::chartsProblem() const
 {
     if (m_resultsFile.isEmpty())
         return QStringLiteral(
-            "Графики строятся по результатам прогона: этот отчет открыт не после моделирования.");
+            "Графики строятся по результатам прогона: этот отчёт открыт не после моделирования.");
     const QFileInfo results(m_resultsFile);
     if (!results.exists())
         return QStringLiteral("Файла результатов этого прогона (%1) больше нет: графики построить нельзя.")
             .arg(m_resultsFile);
     if (results.lastModified() != m_resultsTime)
         return QStringLiteral(
-                   "Файл результатов %1 записан заново более поздним прогоном: графики этого отчета "
+                   "Файл результатов %1 записан заново более поздним прогоном: графики этого отчёта "
                    "построить нельзя.")
             .arg(m_resultsFile);
     return QString();

@@ -143,8 +143,7 @@ void TEditForm::createActions()
     a.NextError1 = make("NextError1", QStringLiteral("Следующая &ошибка"), QKeySequence(Qt::Key_F4),
                         [this] { NextError1Click(); });
     a.Charts1 = make("Charts1", QStringLiteral("&Графики"), {}, [this] { Charts1Click(); });
-    // A new window is a model; a report's load turns these on.
-    a.NextError1->setEnabled(false);
+    // A new window is a model; a report's load turns this on.
     a.Charts1->setEnabled(false);
     a.Start1 = make("Start1", QStringLiteral("&Старт"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                     [this] { Start1Click(); });
@@ -254,8 +253,8 @@ void TEditForm::SetModelMode(bool isModel)
     m_edit->setTextInteractionFlags(isModel ? Qt::TextEditorInteraction
                                             : Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     Design1->setEnabled(isModel);
-    m_actions.NextError1->setEnabled(!isModel);
-    m_actions.Charts1->setEnabled(!isModel);
+    // Charts are offered only for a run's report, which has results to draw.
+    m_actions.Charts1->setEnabled(!isModel && !m_document->resultsFileName().isEmpty());
     m_actions.Start1->setEnabled(isModel);
     m_actions.Experiment1->setEnabled(isModel);
     m_actions.PpDesign->setEnabled(isModel);
@@ -548,15 +547,13 @@ void TEditForm::ReplaceDlgFind()
 
 void TEditForm::SearchNext(SearchDialog *dialog)
 {
-    const bool replacing = m_search.FReplaceOne;
     const qsizetype match = m_search.next(m_document->text(), dialog->options());
     if (match < 0) {
         searchEnded(dialog);
         return;
     }
-    // Found for a single Replace, the match is replaced at once: the dialog keeps the focus.
-    if (!replacing)
-        m_host->mainWindow()->activateWindow();
+    // The match is shown in the editor while the keyboard stays in the dialog: a second Enter
+    // there searches on instead of typing over the match.
     select(match, m_search.FSearchText.size());
 }
 
@@ -658,7 +655,7 @@ void TEditForm::Charts1Click()
         throw AppError(run.problemText);
     const QList<ChartData::Section> sections = ChartData::sections(run);
     if (sections.isEmpty()) {
-        Dialogs::notice(this, QStringLiteral("Прогон не дал ни одного отчета: графиков нет."));
+        Dialogs::notice(this, QStringLiteral("Прогон не дал ни одного отчёта: графиков нет."));
         return;
     }
     ChartWindow::showFor(this, sections, windowTitle());
@@ -673,11 +670,12 @@ void TEditForm::PpMnuHelpClick()
     ShowKeywordHelp(*m_host->HlpGrid(), text, column, m_host->mainWindow());
 }
 
-void TEditForm::openReport(const QString &fullPath, const QString &caption)
+void TEditForm::openReport(const QString &fullPath, const QString &caption, bool withResults)
 {
     TEditForm *report = m_host->createOwnedEditor(this);
     // The results file lies beside the report, in the folder of the run.
-    report->setRunSource(this, QFileInfo(fullPath).dir().filePath(GpssNames::resultsFile()));
+    report->setRunSource(this, withResults ? QFileInfo(fullPath).dir().filePath(GpssNames::resultsFile())
+                                           : QString());
     report->LoadFile(fullPath, caption);
 }
 
@@ -714,8 +712,12 @@ bool TEditForm::REditDblClick(const QPoint &position)
 
 void TEditForm::NextError1Click()
 {
-    if (isModelMode())
+    // In a model window F4 goes on through the errors of its last report.
+    if (isModelMode()) {
+        if (TEditForm *report = lastReport())
+            report->NextError1Click();
         return;
+    }
     const int block =
         ErrorLines::nextErrorBlock(*m_document->textDocument(), m_edit->textCursor().blockNumber());
     if (block < 0)
@@ -724,6 +726,17 @@ void TEditForm::NextError1Click()
     // The report keeps its place on the error, so the next F4 goes on from there.
     m_edit->setTextCursor(QTextCursor(found));
     goToModelLine(ErrorLines::modelLine(found.text()));
+}
+
+TEditForm *TEditForm::lastReport() const
+{
+    for (auto it = m_owned.crbegin(); it != m_owned.crend(); ++it) {
+        if (*it) {
+            if (auto *report = qobject_cast<TEditForm *>((*it)->widget()))
+                return report;
+        }
+    }
+    return nullptr;
 }
 
 void TEditForm::goToModelLine(int line)

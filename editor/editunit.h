@@ -98,7 +98,8 @@ public:
     // Opens a new read-only window owned by this model window, showing the report at fullPath (a
     // run's, the results file beside it) under caption; throws AppError when the file can't be read
     // (the window stays, empty).
-    void openReport(const QString &fullPath, const QString &caption);
+    // withResults false: a report that is no run's (an experiment's summary), with no charts.
+    void openReport(const QString &fullPath, const QString &caption, bool withResults = true);
 
     // Puts the caret at the start of 1-based line (the last one when the text is shorter) and shows it.
     void ShowLine(int line);
@@ -159,6 +160,8 @@ private:
     void select(qsizetype index, qsizetype length);
     int editorPosition(int documentPosition) const;
     void goToModelLine(int line);
+    // The report window opened last from this model window and still open.
+    TEditForm *lastReport() const;
 
     EditorHost *m_host;
     RichEdit *m_edit;

@@ -22,10 +22,11 @@ constexpr QStringView kKeywords[] = {
 constexpr QStringView kBare[] = {u"CLEAR", u"END", u"RESET", u"SIMULATE"};
 
 // Words that take a condition field of their own between the word and the operands.
-constexpr QStringView kConditional[] = {u"COUNT", u"GATE", u"LOGIC", u"TEST"};
+constexpr QStringView kConditional[] = {u"COUNT", u"GATE", u"LOGIC", u"SELECT", u"TEST"};
 
-constexpr QStringView kConditions[] = {u"E",  u"FNV", u"FV", u"G", u"GE", u"I",  u"L",  u"LE",  u"LR",  u"LS",
-                                       u"NE", u"NI",  u"NU", u"R", u"S",  u"SE", u"SF", u"SNE", u"SNF", u"U"};
+constexpr QStringView kConditions[] = {u"E",  u"FNV", u"FV",  u"G",   u"GE",  u"I",   u"L",  u"LE", u"LR",
+                                       u"LS", u"M",   u"MAX", u"MIN", u"NE",  u"NI",  u"NM", u"NU", u"R",
+                                       u"S",  u"SE",  u"SF",  u"SNE", u"SNF", u"SNV", u"SV", u"U"};
 
 // Families of standard numerical attributes, longest first so that "QA2" is not read as Q + "A2".
 constexpr QStringView kFamilies[] = {

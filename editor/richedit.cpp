@@ -16,6 +16,11 @@ RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setUndoRedoEnabled(true);
+    // A match found from the Find dialog stays marked while the keyboard is in the dialog.
+    QPalette colours = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setBrush(QPalette::Inactive, role, colours.brush(QPalette::Active, role));
+    setPalette(colours);
 }
 
 bool RichEdit::editingKey(QKeyEvent *event, QKeySequence::StandardKey *key)

@@ -21,6 +21,17 @@ QLineEdit *textEdit(const char *name, QWidget *parent)
     return edit;
 }
 
+// Tab leads through the widgets in the order given.
+void chainTabOrder(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 QLabel *label(const QString &caption, QWidget *buddy, QWidget *parent)
 {
     auto *l = new QLabel(caption, parent);
@@ -33,7 +44,7 @@ QLabel *label(const QString &caption, QWidget *buddy, QWidget *parent)
 SearchDialog::SearchDialog(QWidget *parent)
     : QDialog(parent), m_findEdit(textEdit("FindText", this)),
       m_wholeWord(new QCheckBox(QStringLiteral("Только слово &целиком"), this)),
-      m_matchCase(new QCheckBox(QStringLiteral("С &учетом регистра"), this)), m_grid(new QGridLayout(this))
+      m_matchCase(new QCheckBox(QStringLiteral("С &учётом регистра"), this)), m_grid(new QGridLayout(this))
 {
     setModal(false);
     m_grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -151,6 +162,10 @@ ReplaceDialog::ReplaceDialog(QWidget *parent)
     boxes->addWidget(m_matchCase);
     grid()->addLayout(boxes, 2, 0, 2, 2);
     grid()->setRowStretch(4, 1);
+
+    // The replacement is typed right after the text to find: one Tab leads from one to the other.
+    chainTabOrder({m_findEdit, m_replaceEdit, m_wholeWord, m_matchCase,
+                   findChild<QPushButton *>(QStringLiteral("FindNext")), replaceOne, replaceAll, cancel});
 }
 
 QString ReplaceDialog::replaceText() const

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -30,7 +31,7 @@ qsizetype afterBreakFromEnd(const QString &text, int n)
 
 ConsoleWindow::ConsoleWindow(const QString &programFileName, QWidget *parent)
     : QDialog(parent), m_output(new QPlainTextEdit(this)), m_dropped(new QLabel(this)),
-      m_abort(new QPushButton(QStringLiteral("Прервать"), this))
+      m_progress(new QProgressBar(this)), m_abort(new QPushButton(QStringLiteral("Прервать"), this))
 {
     setObjectName(QStringLiteral("ConsoleWindow"));
     setWindowTitle(programFileName);
@@ -53,7 +54,10 @@ ConsoleWindow::ConsoleWindow(const QString &programFileName, QWidget *parent)
     m_showTimer.setInterval(showIntervalMs);
     connect(&m_showTimer, &QTimer::timeout, this, &ConsoleWindow::showPending);
 
+    m_progress->setObjectName(QStringLiteral("Progress"));
+    m_progress->hide();
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_progress);
     layout->addWidget(m_dropped);
     layout->addWidget(m_output);
     layout->addWidget(m_abort, 0, Qt::AlignRight);
@@ -124,4 +128,14 @@ void ConsoleWindow::reject()
 {
     // Stay open: the window goes when the program has ended.
     emit abortRequested();
+}
+
+void ConsoleWindow::showProgress(int done, int total, const QString &text)
+{
+    m_progress->setRange(0, total);
+    m_progress->setValue(done);
+    // The bar's own text, so that it is never cut short by the percentage.
+    m_progress->setFormat(text);
+    m_progress->setTextVisible(true);
+    m_progress->show();
 }

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 // What a started program prints, shown while it runs. Closing the window (close box, Esc or the abort
@@ -27,6 +28,8 @@ public:
     void appendOutput(const QByteArray &bytes);
     // The output kept, shown or about to be.
     QString text() const;
+    // A progress bar above the output (hidden until first set): done of total, described by text.
+    void showProgress(int done, int total, const QString &text);
     // Lines the program has printed so far, dropped ones included.
     qint64 linesSeen() const { return m_linesSeen; }
 
@@ -40,6 +43,7 @@ private:
 
     QPlainTextEdit *m_output;
     QLabel *m_dropped;
+    QProgressBar *m_progress;
     QPushButton *m_abort;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     QTimer m_showTimer;

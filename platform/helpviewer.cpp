@@ -1,5 +1,7 @@
 #include "helpviewer.h"
 
+#include "dialogs.h"
+
 namespace Help {
 namespace {
 
@@ -13,11 +15,18 @@ public:
 SilentBackend silentBackend;
 Backend *current = &silentBackend;
 QString file;
+QString missingFile;
+bool missingTold = false;
 
 void send(QWidget *caller, Command command, int data, QPoint position = {})
 {
-    if (file.isEmpty())
+    if (file.isEmpty()) {
+        if (!missingFile.isEmpty() && !missingTold) {
+            missingTold = true;
+            Dialogs::error(caller, QStringLiteral("Файл справки не найден: ") + missingFile);
+        }
         return;
+    }
     current->command(caller, file, command, data, position);
 }
 
@@ -30,6 +39,11 @@ void setHelpFile(const QString &path)
 QString helpFile()
 {
     return file;
+}
+void setMissingHelpFile(const QString &path)
+{
+    missingFile = path;
+    missingTold = false;
 }
 void setBackend(Backend *backend)
 {

@@ -28,6 +28,9 @@ public:
 
 void setHelpFile(const QString &path);
 QString helpFile();
+// The help file that should have been there when none is set: the first help command says it is
+// missing (once), instead of doing nothing. Empty: the commands stay silent.
+void setMissingHelpFile(const QString &path);
 
 // Installs a backend (not owned); nullptr brings back the built-in one, which shows nothing.
 void setBackend(Backend *backend);

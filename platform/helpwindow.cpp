@@ -1,8 +1,11 @@
 #include "helpwindow.h"
 
 #include "helpbrowser.h"
+#include "helpindexfilter.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpContentItem>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -12,9 +15,11 @@
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResultWidget>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kTitle = QStringLiteral("Справка Zelvar");
@@ -38,9 +43,20 @@ HelpWindow::HelpWindow(QHelpEngine *engine, QWidget *parent)
         QHelpContentWidget *contents = m_engine->contentWidget();
         m_tabs->addTab(contents, QStringLiteral("Содержание"));
         connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showTopic);
+        // One click on an entry shows its topic, as in every help viewer.
+        connect(contents, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+            if (QHelpContentItem *item = m_engine->contentModel()->contentItemAt(index))
+                showTopic(item->url());
+        });
+        // Long entries are shown whole: the column is as wide as they are, with a scroll bar.
+        contents->setTextElideMode(Qt::ElideNone);
+        contents->header()->setStretchLastSection(false);
+        contents->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         // The contents are read in the background; the book opens at its groups once they are there.
-        connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
-                [contents] { contents->expandToDepth(0); });
+        connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this, contents] {
+            contents->expandToDepth(0);
+            fitContents();
+        });
         if (m_engine->contentModel()->rowCount() > 0)
             contents->expandToDepth(0);
 
@@ -53,8 +69,9 @@ HelpWindow::HelpWindow(QHelpEngine *engine, QWidget *parent)
         indexLayout->addWidget(indexFilter);
         indexLayout->addWidget(index);
         m_tabs->addTab(indexPage, QStringLiteral("Указатель"));
-        connect(indexFilter, &QLineEdit::textChanged, this,
-                [this](const QString &text) { m_engine->indexWidget()->filterIndices(text); });
+        connect(indexFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
+            m_engine->indexWidget()->filterIndices(text, HelpIndexFilter::wildcard(text));
+        });
         connect(indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
         connect(index, &QHelpIndexWidget::documentActivated, this,
                 [this](const QHelpLink &link, const QString &) { showTopic(link.url); });
@@ -76,10 +93,27 @@ HelpWindow::HelpWindow(QHelpEngine *engine, QWidget *parent)
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(splitter->indexOf(m_browser), 1);
     splitter->setSizes({260, 640});
+    m_splitter = splitter;
+    fitContents();
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = m_browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? kTitle : title + QStringLiteral(" — ") + kTitle);
+        // The start page carries the help's own name: said once.
+        setWindowTitle(title.isEmpty() || title == kTitle ? kTitle : title + QStringLiteral(" — ") + kTitle);
     });
+}
+
+// The contents pane as wide as its longest entry, up to half the window.
+void HelpWindow::fitContents()
+{
+    if (!m_engine || !m_splitter || m_engine->contentModel()->rowCount() == 0)
+        return;
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    contents->resizeColumnToContents(0);
+    const int wanted = contents->columnWidth(0) + contents->indentation() +
+                       contents->verticalScrollBar()->sizeHint().width() + 4 * contents->frameWidth();
+    const int total = m_splitter->width() > 0 ? m_splitter->width() : width();
+    const int left = std::clamp(wanted, 260, total / 2);
+    m_splitter->setSizes({left, total - left});
 }
 
 void HelpWindow::bringUp()

@@ -5,6 +5,7 @@
 
 class HelpBrowser;
 class QHelpEngine;
+class QSplitter;
 class QTabWidget;
 
 // The help window: contents, index and full-text search on the left, the page on the right.
@@ -25,8 +26,10 @@ public:
 
 private:
     void bringUp();
+    void fitContents();
 
     QHelpEngine *m_engine;
     HelpBrowser *m_browser;
     QTabWidget *m_tabs = nullptr;
+    QSplitter *m_splitter = nullptr;
 };

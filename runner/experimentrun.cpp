@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "consolewindow.h"
 #include "dialogs.h"
+#include "experimentprogress.h"
 #include "experimentrunner.h"
 #include "gpssnames.h"
 #include "replicationseeds.h"
@@ -12,6 +13,7 @@
 #include "textfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 
@@ -67,14 +69,18 @@ void RunExperiment(RunTarget &target, const QString &gpssPath, QWidget *mainWind
                              .arg(choice.replications)
                              .arg(choice.atOnce)
                              .toUtf8());
+    // The bar tells how far the experiment has come; the console keeps only what went wrong.
+    QElapsedTimer clock;
+    clock.start();
+    console.showProgress(0, choice.replications, ExperimentProgress::text(0, choice.replications, 0));
     QObject::connect(&console, &ConsoleWindow::abortRequested, &runner, &ExperimentRunner::abort);
-    QObject::connect(&runner, &ExperimentRunner::replicationEnded, &console,
-                     [&console](int number, int ended, int total, const QString &failure) {
-                         QString line = QStringLiteral("Прогон %1 из %2").arg(ended).arg(total);
-                         if (!failure.isEmpty())
-                             line += QStringLiteral(" (прогон %1: %2)").arg(number).arg(failure);
-                         console.appendOutput((line + u'\n').toUtf8());
-                     });
+    QObject::connect(
+        &runner, &ExperimentRunner::replicationEnded, &console,
+        [&console, &clock](int number, int ended, int total, const QString &failure) {
+            console.showProgress(ended, total, ExperimentProgress::text(ended, total, clock.elapsed()));
+            if (!failure.isEmpty())
+                console.appendOutput(QStringLiteral("Прогон %1: %2\n").arg(number).arg(failure).toUtf8());
+        });
     QEventLoop loop;
     QObject::connect(&runner, &ExperimentRunner::finished, &loop, &QEventLoop::quit);
     runner.start();
@@ -85,12 +91,20 @@ void RunExperiment(RunTarget &target, const QString &gpssPath, QWidget *mainWind
         return;
 
     ExperimentSummary::Header header;
+    const QString report = experimentReportName(documentName);
+    const QString reportPath = QDir(runDir).filePath(report);
+    if (!runner.modelErrors().isEmpty()) {
+        // Its lines lead to the model like a run's report: double-click, F4.
+        TextFile::write(reportPath, ExperimentSummary::modelErrors(RunNames::filePart(documentName),
+                                                                   runner.modelErrors()));
+        target.openSummary(reportPath, report);
+        target.tile();
+        return;
+    }
     header.title = RunNames::filePart(documentName);
     header.confidence = choice.confidence;
     header.seeds = ExperimentSummary::seedsNote(ReplicationSeeds::defaultBase);
-    const QString report = experimentReportName(documentName);
-    const QString reportPath = QDir(runDir).filePath(report);
     TextFile::write(reportPath, ExperimentSummary::build(header, runner.replications()));
-    target.openReport(reportPath, report);
+    target.openSummary(reportPath, report);
     target.tile();
 }

@@ -59,8 +59,20 @@ void ExperimentRunner::start()
 
 void ExperimentRunner::launchMore()
 {
-    while (!m_aborting && m_running.size() < m_plan.atOnce && m_next <= m_plan.replications)
+    // The first replication runs alone: a model with errors is then reported once, not by every
+    // replication, and the experiment stops there.
+    if (!modelErrors().isEmpty())
+        return;
+    while (!m_aborting && m_running.size() < m_plan.atOnce && m_next <= m_plan.replications) {
+        if (m_next > 1 && m_ended == 0)
+            return;
         launch(m_next++);
+    }
+}
+
+QStringList ExperimentRunner::modelErrors() const
+{
+    return m_done.value(1).modelErrors;
 }
 
 void ExperimentRunner::launch(int number)
@@ -126,7 +138,9 @@ void ExperimentRunner::ended(QProcess *process)
     } else {
         const ResultsFile::Run run = ResultsFile::read(QDir(dir).filePath(GpssNames::resultsFile()));
         replication.reports = ReplicationResults::figures(run);
-        replication.failure = ReplicationResults::failure(run, process->property("insertedLine").toInt());
+        const int insertedLine = process->property("insertedLine").toInt();
+        replication.failure = ReplicationResults::failure(run, insertedLine);
+        replication.modelErrors = ReplicationResults::modelErrors(run, insertedLine);
         if (process->exitStatus() == QProcess::CrashExit)
             replication.failure = QStringLiteral("%1 завершился аварийно").arg(program);
         else if (replication.failure.isEmpty() && process->exitCode() != 0)
@@ -159,7 +173,7 @@ void ExperimentRunner::finishIfDone()
 {
     if (m_finished || !m_running.isEmpty())
         return;
-    if (!m_aborting && m_next <= m_plan.replications)
+    if (!m_aborting && m_next <= m_plan.replications && modelErrors().isEmpty())
         return;
     m_finished = true;
     if (m_root) {

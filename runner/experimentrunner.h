@@ -47,6 +47,8 @@ public:
     bool wasAborted() const { return m_aborting; }
     // The experiment's temporary folder (gone once finished).
     QString folder() const { return m_folder; }
+    // The errors of the model, found by the first replication; the experiment went no further.
+    QStringList modelErrors() const;
     // One per replication that ended, in replication order.
     QList<ExperimentSummary::Replication> replications() const;
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ExperimentSummary {
@@ -35,6 +36,8 @@ struct Collected
 {
     QStringList order;
     QHash<QString, QList<double>> values;
+    QHash<QString, int> report; // the 0-based report a figure belongs to
+    int reports = 0;
 };
 
 Collected collect(const QList<const Replication *> &used)
@@ -42,14 +45,16 @@ Collected collect(const QList<const Replication *> &used)
     Collected c;
     for (const Replication *replication : used) {
         const auto &reports = replication->reports;
+        c.reports = std::max(c.reports, int(reports.size()));
         for (int r = 0; r < reports.size(); ++r) {
             // Models with several STARTs report each; their figures are told apart by the report number.
-            const QString prefix = reports.size() > 1 ? QStringLiteral("Отчет %1: ").arg(r + 1) : QString();
+            const QString prefix = reports.size() > 1 ? QStringLiteral("Отчёт %1: ").arg(r + 1) : QString();
             for (const ReplicationResults::Figure &figure : reports[r]) {
                 const QString name = prefix + figure.name;
                 auto found = c.values.find(name);
                 if (found == c.values.end()) {
                     c.order.append(name);
+                    c.report.insert(name, r);
                     found = c.values.insert(name, {});
                 }
                 found->append(figure.value);
@@ -63,8 +68,19 @@ Collected collect(const QList<const Replication *> &used)
 
 QString seedsNote(unsigned long long base)
 {
-    return QStringLiteral("Зерна: прогон k задает потокам RN1..RN8 свои RMULT (SplitMix64 от базы %1 и k).")
+    return QStringLiteral("Зёрна: прогон k задаёт потокам RN1..RN8 свои RMULT (SplitMix64 от базы %1 и k).")
         .arg(base);
+}
+
+QString modelErrors(const QString &title, const QStringList &errors)
+{
+    QStringList out;
+    out << QStringLiteral(" ЭКСПЕРИМЕНТ: %1").arg(title) << QString();
+    out << QStringLiteral(" Модель не прошла проверку первым прогоном: эксперимент остановлен.") << QString();
+    out << QStringLiteral(" ОШИБКИ МОДЕЛИ");
+    for (const QString &error : errors)
+        out << QStringLiteral("   ") + error;
+    return out.join(u'\n') + u'\n';
 }
 
 QString build(const Header &header, const QList<Replication> &replications)
@@ -76,18 +92,22 @@ QString build(const Header &header, const QList<Replication> &replications)
 
     QStringList out;
     out << QStringLiteral(" ЭКСПЕРИМЕНТ: %1").arg(header.title) << QString();
-    out << QStringLiteral(" Прогонов: %1, использовано в расчете: %2.")
+    out << QStringLiteral(" Прогонов: %1, использовано в расчёте: %2.")
                .arg(replications.size())
                .arg(used.size());
-    out << QStringLiteral(" Доверительная вероятность %1 %, распределение Стьюдента с %2 степенями свободы.")
-               .arg(header.confidence)
-               .arg(used.size() > 1 ? QString::number(used.size() - 1) : QStringLiteral("-"));
+    if (used.size() > 1)
+        out << QStringLiteral(
+                   " Доверительная вероятность %1 %, распределение Стьюдента с %2 степенями свободы.")
+                   .arg(header.confidence)
+                   .arg(used.size() - 1);
+    else
+        out << QStringLiteral(" Доверительных интервалов нет: для них нужны хотя бы два удавшихся прогона.");
     if (!header.seeds.isEmpty())
         out << u' ' + header.seeds;
     out << QString();
 
     if (!failed.isEmpty()) {
-        out << QStringLiteral(" НЕУДАВШИЕСЯ ПРОГОНЫ (не вошли в расчет)");
+        out << QStringLiteral(" НЕУДАВШИЕСЯ ПРОГОНЫ (не вошли в расчёт)");
         for (const Replication *replication : failed)
             out << QStringLiteral("   %1: %2").arg(replication->label, replication->failure);
         out << QString();
@@ -101,16 +121,40 @@ QString build(const Header &header, const QList<Replication> &replications)
     const Collected collected = collect(used);
     QStringList varying;
     QStringList constant;
+    QList<bool> reportVaries(collected.reports, false);
     for (const QString &name : collected.order) {
         const QList<double> &values = collected.values[name];
         const ExperimentStats::Summary s = ExperimentStats::summarize(values, confidence);
         // A figure some replications lack (an entity only some of them met) says in how many it is.
         const QString shownName =
             values.size() < used.size() ? name + QStringLiteral(" (%1 прог.)").arg(values.size()) : name;
-        if (s.allEqual())
+        if (s.allEqual()) {
             constant << row(shownName, {number(s.min)});
-        else
+        } else {
             varying << row(shownName, {number(s.mean), number(s.halfWidth), number(s.min), number(s.max)});
+            reportVaries[collected.report.value(name)] = true;
+        }
+    }
+    // Replications that all give the same report have not drawn their own random numbers: the model
+    // sets its streams itself (RMULT after CLEAR, say) or draws none, and intervals tell nothing.
+    if (used.size() > 1) {
+        QStringList same;
+        for (int r = 0; r < collected.reports; ++r) {
+            if (!reportVaries[r])
+                same << QString::number(r + 1);
+        }
+        if (!same.isEmpty()) {
+            const QString which =
+                collected.reports == 1 ? QStringLiteral("Отчёт модели одинаков")
+                : same.size() == 1
+                    ? QStringLiteral("Отчёт %1 одинаков").arg(same.first())
+                    : QStringLiteral("Отчёты %1 одинаковы").arg(same.join(QStringLiteral(", ")));
+            out << u' ' + which +
+                       QStringLiteral(" во всех прогонах: зёрна прогонов на него не влияют (модель сама "
+                                      "задаёт RMULT, например после CLEAR, или в ней нет случайных величин), "
+                                      "и разброса у него нет.")
+                << QString();
+        }
     }
     if (!varying.isEmpty()) {
         out << QStringLiteral(" ВЕЛИЧИНЫ, МЕНЯЮЩИЕСЯ ОТ ПРОГОНА К ПРОГОНУ");

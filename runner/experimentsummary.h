@@ -14,6 +14,8 @@ struct Replication
 {
     QString label;   // "Прогон 3", or the results file it came from
     QString failure; // empty when it counts
+    // The errors the simulator found in the model ("Строка 5: ..."), each with its line in the model.
+    QStringList modelErrors;
     // The figures of each report; empty for a replication that failed.
     QList<ReplicationResults::Figures> reports;
 };
@@ -29,6 +31,10 @@ struct Header
 QString seedsNote(unsigned long long base);
 
 // Lines separated by '\n'.
+// The report of an experiment that stopped at its first replication: the model's errors, one a line,
+// laid out as a run's report lists them.
+QString modelErrors(const QString &title, const QStringList &errors);
+
 QString build(const Header &header, const QList<Replication> &replications);
 
 } // namespace ExperimentSummary

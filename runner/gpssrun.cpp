@@ -57,14 +57,14 @@ QString reportFailure(const ProcessStart::Outcome &outcome)
     using End = ProcessStart::Outcome::End;
     switch (outcome.end) {
     case End::Aborted:
-        return QStringLiteral("Создание отчета прервано.");
+        return QStringLiteral("Создание отчёта прервано.");
     case End::Crashed:
-        return QStringLiteral("Программа %1 завершилась аварийно: отчет не создан.").arg(reportProgram);
+        return QStringLiteral("Программа %1 завершилась аварийно: отчёт не создан.").arg(reportProgram);
     default:
         break;
     }
     if (outcome.code != 0)
-        return QStringLiteral("Программа %1 завершилась с кодом %2: отчет не создан.")
+        return QStringLiteral("Программа %1 завершилась с кодом %2: отчёт не создан.")
             .arg(reportProgram)
             .arg(outcome.code);
     return QString();
@@ -123,7 +123,7 @@ void StartRun(RunTarget &target, const QString &gpssPath, QWidget *mainWindow)
         const QString reportPath = QDir(runDir).filePath(report);
         // An old report must never pass for the new one.
         if (QFile::exists(reportPath) && !QFile::remove(reportPath))
-            throw AppError(QStringLiteral("Не удаётся удалить старый отчет '%1'").arg(reportPath));
+            throw AppError(QStringLiteral("Не удаётся удалить старый отчёт '%1'").arg(reportPath));
         const ProcessStart::Outcome reporting = run.RunGpssProgram(reportProgram, {resultsFile, report});
         if (reporting.started()) {
             const QString failure = reportFailure(reporting);

@@ -83,6 +83,20 @@ QList<Figures> figures(const ResultsFile::Run &run)
     return out;
 }
 
+QStringList modelErrors(const ResultsFile::Run &run, int insertedLine)
+{
+    QStringList out;
+    // Errors after reports are the run's, which another replication may not meet.
+    if (!run.reports.isEmpty())
+        return out;
+    for (ResultsFile::Error error : run.errors) {
+        if (insertedLine > 0 && error.line > insertedLine)
+            --error.line;
+        out << error.text();
+    }
+    return out;
+}
+
 QString failure(const ResultsFile::Run &run, int insertedLine)
 {
     if (!run.errors.isEmpty()) {
@@ -105,7 +119,7 @@ QString failure(const ResultsFile::Run &run, int insertedLine)
     if (!run.complete)
         return QStringLiteral("файл результатов %1 оборван").arg(file);
     if (run.reports.isEmpty())
-        return QStringLiteral("модель не дала ни одного отчета");
+        return QStringLiteral("модель не дала ни одного отчёта");
     return QString();
 }
 

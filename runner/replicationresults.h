@@ -24,5 +24,9 @@ QList<Figures> figures(const ResultsFile::Run &run);
 // model), else what is wrong with the file. insertedLine: the line of the simulator's copy that the
 // user's model lacks (the seeds), so later lines are one less in the model; 0 for none.
 QString failure(const ResultsFile::Run &run, int insertedLine = 0);
+// Every error the simulator found in the model, as the report lists them ("Строка 5: ..."), with the
+// lines of the user's model (insertedLine as for failure); empty for a run without model errors or
+// one that stopped with an error after it reported.
+QStringList modelErrors(const ResultsFile::Run &run, int insertedLine = 0);
 
 } // namespace ReplicationResults

@@ -17,6 +17,12 @@ public:
     // Opens a new read-only window owned by the model window, showing the report file at fullPath
     // under the caption; throws AppError when the file can't be read (the window stays, empty).
     virtual void openReport(const QString &fullPath, const QString &caption) = 0;
+    // The same for a report that is no run's, such as an experiment's summary: it has no results to
+    // chart.
+    virtual void openSummary(const QString &fullPath, const QString &caption)
+    {
+        openReport(fullPath, caption);
+    }
     // Tiles the main window's document windows.
     virtual void tile() = 0;
     // The model window, parent of the run's message boxes.

@@ -150,7 +150,7 @@ private slots:
     }
 
     // The Open command closes the windows first, as it always does, then fails to read: the error box,
-    // an empty window named after the file, and a workbench that goes on working.
+    // no window for the file (whose Save would empty it), and a workbench that goes on working.
     void refusedOpen()
     {
         QFETCH(OpenTrouble, trouble);
@@ -187,13 +187,15 @@ private slots:
         form.findChild<QAction *>(QStringLiteral("Open1"))->trigger();
         settle();
         VERIFY_DIALOGS(dialogs);
-        QCOMPARE(form.editors().size(), 1);
-        TEditForm *editor = form.activeEditor();
-        QCOMPARE(editor->windowTitle(), path);
-        QCOMPARE(shownText(editor), QString());
+        QCOMPARE(form.editors().size(), 0);
+        QCOMPARE(form.statusText(0), QString());
         QCOMPARE(form.statusText(1), QString());
 
-        // Still a working editor: what is typed next is saved elsewhere, byte for byte.
+        // Still a working workbench: what is typed in a new window is saved elsewhere, byte for byte.
+        form.New1Click();
+        TEditForm *editor = form.activeEditor();
+        QVERIFY(editor);
+        QCOMPARE(shownText(editor), QString());
         const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.gps"));
         dialogs.saveFile(elsewhere);
         typeAtEnd(editor, QStringLiteral("GENERATE 1"));

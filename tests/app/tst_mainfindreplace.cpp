@@ -1,6 +1,7 @@
 #include "document.h"
 #include "editunit.h"
 #include "mainunit.h"
+#include "queuedevents.h"
 #include "richedit.h"
 #include "scripteddialogs.h"
 #include "searchdialogs.h"
@@ -82,7 +83,12 @@ private slots:
         press(find, "FindNext");
         QCOMPARE(editor->REdit()->textCursor().selectionStart(), 6);
         QCOMPARE(editor->REdit()->textCursor().selectedText(), QStringLiteral("KASSA"));
-        QTRY_COMPARE(QApplication::activeWindow(), &form);
+        // The keyboard stays in the dialog: Enter there searches on.
+        QTest::keyClick(find->findChild<QLineEdit *>(QStringLiteral("FindText")), Qt::Key_Return);
+        QCOMPARE(editor->REdit()->textCursor().selectionStart(), 20);
+        QCOMPARE(editor->document()->text(), typed);
+        deliverQueuedEvents(); // a wrong activation has arrived by now, if one was asked for
+        QCOMPARE(QApplication::activeWindow(), find);
 
         editor->REdit()->moveCursor(QTextCursor::Start);
         barItem(form, QStringLiteral("&Правка"), QStringLiteral("&Заменить..."))->trigger();

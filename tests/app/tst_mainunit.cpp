@@ -3,6 +3,7 @@
 #include "editoractions.h"
 #include "editunit.h"
 #include "gpssexamples.h"
+#include "helplocation.h"
 #include "helpviewer.h"
 #include "mainunit.h"
 #include "modalwatcher.h"
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -78,6 +80,7 @@ private slots:
         writeBytes(m_gpss->filePath(QStringLiteral("gpssrept.exe")), "");
         TestSettings::store().setValue(QStringLiteral("gpsspath"), m_gpss->path() + u'/');
         Help::setHelpFile(QString());
+        Help::setMissingHelpFile(QString());
     }
 
     void startWithoutFile_data()
@@ -171,14 +174,59 @@ private slots:
         QCOMPARE(help.sent, QStringList{QStringLiteral("/opt/help/zelvar.qch 11 0")});
     }
 
-    void contentsWithoutHelpFileDoesNothing()
+    // No help file in the settings and none installed beside the test program: the first help
+    // command says which file is missing, the next ones say nothing more.
+    void contentsWithoutHelpFileSaysSoOnce()
     {
         ScriptedDialogs dialogs;
         HelpRecorder help;
         TMainForm form;
+        const QString expected = LocateHelpFile(QString(), QCoreApplication::applicationDirPath()).missing;
+        QVERIFY(expected.endsWith(QStringLiteral("/share/zelvar/help/zelvar.qch")));
+        QVERIFY(!QFileInfo::exists(expected));
+        dialogs.message(QStringLiteral("Файл справки не найден: ") + expected);
         form.Contents1Click();
-        QVERIFY(help.sent.isEmpty());
         VERIFY_DIALOGS(dialogs);
+        QCOMPARE(dialogs.seen().at(0).message.caption, QStringLiteral("Error"));
+        form.Contents1Click();
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY(help.sent.isEmpty());
+    }
+
+    void helpFileLocation_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("missing");
+        const QString installed = QStringLiteral("PREFIX/share/zelvar/help/zelvar.qch");
+        QTest::newRow("setting wins")
+            << QStringLiteral("/opt/h.qch") << true << QStringLiteral("/opt/h.qch") << QString();
+        QTest::newRow("set but absent: the viewer says so")
+            << QStringLiteral("/nowhere/h.qch") << false << QStringLiteral("/nowhere/h.qch") << QString();
+        QTest::newRow("installed beside the program") << QString() << true << installed << QString();
+        QTest::newRow("nothing installed") << QString() << false << QString() << installed;
+    }
+
+    // The installed tree may lie under any prefix, or be copied elsewhere: the help file is found
+    // from the program's folder.
+    void helpFileLocation()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, installed);
+        QFETCH(QString, file);
+        QFETCH(QString, missing);
+        QTemporaryDir prefix;
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+        const QString help = prefix.filePath(QStringLiteral("share/zelvar/help/zelvar.qch"));
+        if (installed) {
+            QVERIFY(QDir().mkpath(QFileInfo(help).path()));
+            QFile f(help);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const HelpLocation found = LocateHelpFile(setting, prefix.filePath(QStringLiteral("bin")));
+        QCOMPARE(found.file, QString(file).replace(QStringLiteral("PREFIX"), prefix.path()));
+        QCOMPARE(found.missing, QString(missing).replace(QStringLiteral("PREFIX"), prefix.path()));
     }
 
     void menuBarFollowsTheActiveWindow()
@@ -229,6 +277,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.message(QStringLiteral("Файл noname.gps был изменен.\rСохранить?"), QMessageBox::Cancel);
         TMainForm form;
+        form.show();
         TEditForm *kept = form.createEditor();
         QTest::keyClicks(kept->REdit(), QStringLiteral("text"));
         form.setUntitled(false);
@@ -240,6 +289,17 @@ private slots:
         QVERIFY(form.isUntitled());
         QCOMPARE(form.activeEditor()->windowTitle(), QStringLiteral("noname.gps"));
         QVERIFY(form.activeEditor() != kept);
+        // The kept window stays in sight: the new one stands below its title bar, not over it.
+        const QRect keptFrame = kept->parentWidget()->geometry();
+        const QRect newFrame = form.activeEditor()->parentWidget()->geometry();
+        QCOMPARE(keptFrame.topLeft(), QPoint(0, 0));
+        const int titleBar = kept->geometry().top(); // the kept window's title bar and top edge
+        QVERIFY2(
+            newFrame.top() >= keptFrame.top() + titleBar && newFrame.left() > keptFrame.left(),
+            qPrintable(QStringLiteral("the new window at %1,%2 covers the kept one's title bar (%3 high)")
+                           .arg(newFrame.left())
+                           .arg(newFrame.top())
+                           .arg(titleBar)));
     }
 
     void openCancelledChangesNothing()
@@ -285,19 +345,45 @@ private slots:
         QCOMPARE(second.directory, dir.path());
     }
 
-    void openOfAVanishedFileLeavesAnEmptyWindow()
+    void openOfAFileItCantShowLeavesNoWindow_data()
     {
-        const QString path = QStringLiteral("/nonexistent/zelvar/gone.gps");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size"); // -1: no such file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("vanished") << QStringLiteral("gone.gps") << qint64(-1)
+                                  << QStringLiteral("Cannot open file PATH.");
+        QTest::newRow("over 100 MB")
+            << QStringLiteral("huge.rpt") << qint64(101) * 1024 * 1024
+            << QStringLiteral("Файл PATH слишком велик (101 МБ): открываются файлы не больше 100 МБ.");
+    }
+
+    // A file that can't be shown gets no window: an empty one under its name would write nothing
+    // over the file at the next Save. A window kept by Cancel stays, the active one.
+    void openOfAFileItCantShowLeavesNoWindow()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (size >= 0) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+        }
         ScriptedDialogs dialogs;
-        dialogs.openFile(path).message(QStringLiteral("Cannot open file ") + path + u'.');
+        dialogs.openFile(path)
+            .message(QStringLiteral("Файл noname.gps был изменен.\rСохранить?"), QMessageBox::Cancel)
+            .message(QString(message).replace(QStringLiteral("PATH"), path));
         TMainForm form;
-        form.createEditor();
+        form.show();
+        TEditForm *kept = form.createEditor();
+        QTest::keyClicks(kept->REdit(), QStringLiteral("kept"));
         form.findChild<QAction *>(QStringLiteral("Open1"))->trigger();
         settle();
         VERIFY_DIALOGS(dialogs);
-        QCOMPARE(form.editors().size(), 1);
-        QCOMPARE(form.activeEditor()->windowTitle(), path);
-        QCOMPARE(form.activeEditor()->REdit()->toPlainText(), QString());
+        QCOMPARE(form.editors(), QList<TEditForm *>{kept});
+        QTRY_COMPARE(form.activeEditor(), kept);
+        QCOMPARE(QFileInfo(path).size(), qMax(size, qint64(0)));
     }
 
     void openOffersTheExamplesFolder_data()
@@ -449,6 +535,32 @@ private slots:
             QVERIFY(editors.at(0)->parentWidget()->geometry().intersects(
                 editors.at(1)->parentWidget()->geometry()));
         }
+    }
+
+    void statusPanelsShowTheirTextWhole_data()
+    {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("new window") << 0 << QStringLiteral(" 1: 1");
+        QTest::newRow("line 1498, column 30") << 0 << QStringLiteral("1498: 30");
+        QTest::newRow("line 400010, column 100000") << 0 << QStringLiteral("400010: 100000");
+        QTest::newRow("modified") << 1 << QStringLiteral("Изменён");
+    }
+
+    void statusPanelsShowTheirTextWhole()
+    {
+        QFETCH(int, panel);
+        QFETCH(QString, text);
+        TMainForm form;
+        form.show();
+        form.setStatusText(panel, text);
+        auto *label = form.findChild<QLabel *>(QStringLiteral("MainStBarPanel%1").arg(panel));
+        QVERIFY(label);
+        QTRY_VERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(text),
+                     qPrintable(QStringLiteral("%1 of %2 pixels shown")
+                                    .arg(label->contentsRect().width())
+                                    .arg(label->fontMetrics().horizontalAdvance(text))));
+        QCOMPARE(label->text(), text);
     }
 
     void newEditorWindowHasItsDesignSize()

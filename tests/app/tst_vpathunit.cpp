@@ -187,14 +187,18 @@ void TestVPathUnit::okButton_data()
     QTest::addColumn<QString>("text"); // "@" stands for the temporary root
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("kept"); // the field's text afterwards, what the start-up stores
 
-    QTest::newRow("empty") << "" << noPath << false;
-    QTest::newRow("blanks") << "   " << missingPath << false;
-    QTest::newRow("no trailing separator") << "@/gpss" << missingPath << false;
+    QTest::newRow("empty") << "" << noPath << false << "";
+    QTest::newRow("blanks") << "   " << missingPath << false << "   ";
+    // Typed without the trailing separator, the folder is taken all the same, with it added.
+    QTest::newRow("no trailing separator") << "@/gpss"
+                                           << "" << true << "@/gpss/";
     QTest::newRow("with separator") << "@/gpss/"
-                                    << "" << true;
-    QTest::newRow("only the simulator") << "@/half/" << missingPath << false;
-    QTest::newRow("simulator is a directory") << "@/dirs/" << missingPath << false;
+                                    << "" << true << "@/gpss/";
+    QTest::newRow("only the simulator") << "@/half/" << missingPath << false << "@/half/";
+    QTest::newRow("only the simulator, no separator") << "@/half" << missingPath << false << "@/half";
+    QTest::newRow("simulator is a directory") << "@/dirs/" << missingPath << false << "@/dirs/";
 }
 
 void TestVPathUnit::okButton()
@@ -202,11 +206,13 @@ void TestVPathUnit::okButton()
     QFETCH(QString, text);
     QFETCH(QString, message);
     QFETCH(bool, accepted);
+    QFETCH(QString, kept);
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("half")) &&
             QDir(m_root->path()).mkdir(QStringLiteral("dirs")));
     populate(m_root->path() + QStringLiteral("/half/"), {"gpsspc.exe"});
     populate(m_root->path() + QStringLiteral("/dirs/"), {"gpsspc.exe/", "gpssrept.exe"});
     text.replace(u'@', m_root->path());
+    kept.replace(u'@', m_root->path());
     ScriptedDialogs dialogs;
     if (!message.isEmpty())
         dialogs.message(message);
@@ -219,7 +225,7 @@ void TestVPathUnit::okButton()
     VERIFY_DIALOGS(dialogs);
     QCOMPARE(form.isVisible(), !accepted);
     QCOMPARE(form.result(), accepted ? QDialog::Accepted : QDialog::Rejected);
-    QCOMPARE(form.EditPath->text(), text);
+    QCOMPARE(form.EditPath->text(), kept);
 }
 
 void TestVPathUnit::cancel_data()

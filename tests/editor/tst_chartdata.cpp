@@ -45,6 +45,67 @@ private slots:
         QCOMPARE(second.bars.at(1).values, QList<double>{36});
     }
 
+    // Round ticks from 0 with room above the largest value; counts tick in whole steps.
+    void scale_data()
+    {
+        QTest::addColumn<double>("largest");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("large counts") << 152895.0 << true << 200000.0 << 50000.0 << 0;
+        QTest::newRow("small counts") << 3.0 << true << 4.0 << 1.0 << 0;
+        QTest::newRow("utilisation") << 0.87 << false << 1.0 << 0.2 << 1;
+        QTest::newRow("times") << 28.8 << false << 40.0 << 10.0 << 0;
+        QTest::newRow("tiny") << 0.0123 << false << 0.015 << 0.005 << 3;
+        QTest::newRow("nothing") << 0.0 << true << 1.0 << 1.0 << 0;
+    }
+
+    void scale()
+    {
+        QFETCH(double, largest);
+        QFETCH(bool, whole);
+        QFETCH(double, top);
+        QFETCH(double, step);
+        QFETCH(int, decimals);
+        const ChartData::Scale s = ChartData::scale(largest, whole);
+        QCOMPARE(s.top, top);
+        QCOMPARE(s.step, step);
+        QCOMPARE(s.decimals, decimals);
+    }
+
+    void labelsThatFit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("extent");
+        QTest::addColumn<int>("every");
+        QTest::newRow("room for all") << 4 << 400.0 << 60.0 << 1;
+        QTest::newRow("exactly") << 9 << 100.0 << 10.0 << 1;
+        QTest::newRow("every other") << 50 << 500.0 << 15.0 << 2;
+        QTest::newRow("every fifth") << 100 << 300.0 << 14.0 << 5;
+        QTest::newRow("no width yet") << 10 << 0.0 << 10.0 << 1;
+    }
+
+    void labelsThatFit()
+    {
+        QFETCH(int, count);
+        QFETCH(double, width);
+        QFETCH(double, extent);
+        QFETCH(int, every);
+        QCOMPARE(ChartData::labelEvery(count, width, extent), every);
+    }
+
+    void captionLinesFit()
+    {
+        const QStringList parts{"Среднее 152895.6", "стандартное отклонение 38223.1", "входов 50000"};
+        auto width = [](const QString &line) { return double(line.size()); };
+        QCOMPARE(ChartData::fitLines(parts, 1000, width), parts.join(QStringLiteral(", ")));
+        QCOMPARE(ChartData::fitLines(parts, 50, width),
+                 QStringLiteral("Среднее 152895.6, стандартное отклонение 38223.1\nвходов 50000"));
+        QCOMPARE(ChartData::fitLines(parts, 10, width), parts.join(u'\n'));
+    }
+
     void classPosition_data()
     {
         QTest::addColumn<double>("value");

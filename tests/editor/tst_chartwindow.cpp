@@ -10,15 +10,18 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 namespace {
 
@@ -68,6 +71,77 @@ private slots:
         QCOMPARE(firstSet(first.at(1))->at(0), 75.0);
         QCOMPARE(firstSet(first.at(1))->at(1), 12.5);
         QCOMPARE(firstSet(window.chartViews(1).at(1))->at(0), 36.0);
+    }
+
+    // A histogram of fifty classes with large counts at the default size: no label, tick or title is
+    // cut short, numbers never go into exponent form, and counts tick in whole numbers.
+    void histogramStaysReadable()
+    {
+        ChartData::Histogram h;
+        h.title = QStringLiteral("Таблица TIMES");
+        for (int i = 0; i < 50; ++i) {
+            h.classes << QStringLiteral("%1 – %2").arg(1000 * i).arg(1000 * (i + 1));
+            h.frequencies << 152895.0 - 3000 * i;
+        }
+        h.meanAt = 20;
+        h.lowAt = 10;
+        h.highAt = 30;
+        h.captionParts =
+            QStringList{QStringLiteral("Среднее 22895.631"),
+                        QStringLiteral("стандартное отклонение 14671.052"), QStringLiteral("входов 5000000")};
+        h.caption = h.captionParts.join(QStringLiteral(", "));
+        ChartData::Section section;
+        section.title = QStringLiteral("Отчёт 1");
+        section.histograms << h;
+        ChartWindow window({section}, QStringLiteral("bank.rpt"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QChartView *view = window.chartViews(0).at(0);
+        QChart *chart = view->chart();
+
+        // The value axis: round whole ticks from 0.
+        auto *axisY = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).constFirst());
+        QVERIFY(axisY);
+        QCOMPARE(axisY->min(), 0.0);
+        QCOMPARE(axisY->max(), 200000.0);
+        QCOMPARE(axisY->tickInterval(), 50000.0);
+        QCOMPARE(axisY->labelFormat(), QStringLiteral("%.0f"));
+
+        // What the chart draws, read from its scene once it has laid itself out.
+        auto texts = [view] {
+            QStringList out;
+            for (QGraphicsItem *item : view->scene()->items()) {
+                if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+                    out << text->toPlainText();
+            }
+            return out;
+        };
+        QTRY_VERIFY(texts().contains(QStringLiteral("150000")));
+        const QStringList shown = texts();
+        for (const QString &text : shown) {
+            QVERIFY2(
+                !text.contains(QChar(0x2026)) && !text.contains(QChar(0x22EE)) &&
+                    !text.contains(QStringLiteral("...")),
+                qPrintable(QStringLiteral("cut short: ") + text + QStringLiteral(" of ") + shown.join(u'|')));
+            QVERIFY2(!text.contains(QStringLiteral("e+")), qPrintable(QStringLiteral("exponent: ") + text));
+        }
+        // The class labels that show are whole, and thinned: not all fifty fit side by side.
+        auto *categories = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).constFirst());
+        QVERIFY(categories);
+        int labelled = 0;
+        for (const QString &label : categories->categoriesLabels()) {
+            {
+                ++labelled;
+                QVERIFY2(shown.contains(label), qPrintable(QStringLiteral("not drawn: ") + label +
+                                                           QStringLiteral(" in ") + shown.join(u'|')));
+            }
+        }
+        QVERIFY2(labelled > 1 && labelled < 50, qPrintable(QString::number(labelled)));
+        QVERIFY(shown.contains(QStringLiteral("0 – 1000")));
+        // The title names the table and all of its figures.
+        QVERIFY(chart->title().startsWith(QStringLiteral("Таблица TIMES<br>")));
+        for (const QString &part : std::as_const(h.captionParts))
+            QVERIFY2(chart->title().contains(part), qPrintable(chart->title()));
     }
 
     void exportPngAndSvg()
@@ -123,6 +197,10 @@ private slots:
         QAction *charts = editorAction(reportWindow, QStringLiteral("Charts1"));
         QVERIFY(charts->isEnabled());
         QVERIFY(!editorAction(model, QStringLiteral("Charts1"))->isEnabled());
+        // A report that is no run's (opened from a file, an experiment's summary) has nothing to draw.
+        TEditForm *summary = host.createOwnedEditor(model);
+        summary->LoadFile(report);
+        QVERIFY(!editorAction(summary, QStringLiteral("Charts1"))->isEnabled());
 
         charts->trigger();
         auto *window = reportWindow->findChild<ChartWindow *>();

@@ -155,8 +155,28 @@ private slots:
             QVERIFY(caretAtLineStart(model));
             QVERIFY2(caretShown(model), qPrintable(QString::number(line)));
         }
-        QVERIFY(!editorAction(model, QStringLiteral("NextError1"))->isEnabled());
         QVERIFY(editorAction(report, QStringLiteral("NextError1"))->isEnabled());
+
+        // F4 in the model window goes on through the errors of its report.
+        QVERIFY(editorAction(model, QStringLiteral("NextError1"))->isEnabled());
+        for (int line : {63, 7}) {
+            editorAction(model, QStringLiteral("NextError1"))->trigger();
+            QCOMPARE(host.area.activeSubWindow()->widget(), model);
+            QCOMPARE(caretLine(model), line);
+            QVERIFY(caretAtLineStart(model));
+        }
+    }
+
+    // A model window that never ran has no report to follow: F4 does nothing there.
+    void modelWithoutReportStaysPut()
+    {
+        FakeHost host;
+        TEditForm *model = host.create();
+        model->LoadFile(m_model);
+        model->ShowLine(10);
+        editorAction(model, QStringLiteral("NextError1"))->trigger();
+        QCOMPARE(host.area.activeSubWindow()->widget(), model);
+        QCOMPARE(caretLine(model), 10);
     }
 
     // With its model window gone the report opens the model file again, editable.

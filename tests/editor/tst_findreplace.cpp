@@ -100,7 +100,14 @@ private slots:
         press(dialog, "FindNext");
         QCOMPARE(selStart(editor), 6);
         QCOMPARE(selected(editor), QStringLiteral("abc"));
-        QTRY_COMPARE(QApplication::activeWindow(), host.mainWindow());
+        // The keyboard stays in the dialog, so a second Enter searches on rather than typing over
+        // the match; the match shows in the editor all the same.
+        deliverQueuedEvents(); // a wrong activation has arrived by now, if one was asked for
+        QCOMPARE(QApplication::activeWindow(), dialog);
+        QVERIFY(dialog->findChild<QLineEdit *>(QStringLiteral("FindText"))->hasFocus());
+        const QPalette shown = editor->REdit()->palette();
+        QCOMPARE(shown.brush(QPalette::Inactive, QPalette::Highlight),
+                 shown.brush(QPalette::Active, QPalette::Highlight));
 
         press(dialog, "FindNext");
         QCOMPARE(selStart(editor), 10);
@@ -303,13 +310,11 @@ private slots:
         ReplaceDialog *dialog = editor->replaceDialog();
         setFindText(dialog, QStringLiteral("ab"));
         setReplaceText(dialog, QStringLiteral("xyz"));
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
         press(dialog, "FindNext");
         QCOMPARE(selStart(editor), 0);
-        QTRY_COMPARE(QApplication::activeWindow(), host.mainWindow());
 
-        // A single Replace searches first and leaves the dialog active, ready to be pressed again.
-        dialog->present();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // Find Next and a single Replace leave the dialog active, ready to be pressed again.
         press(dialog, "Replace");
         QCOMPARE(text(editor), QStringLiteral("ab\nxyz ab"));
         QCOMPARE(editor->REdit()->textCursor().position(), 6);
@@ -317,6 +322,64 @@ private slots:
         QCOMPARE(text(editor), QStringLiteral("ab\nxyz xyz"));
         deliverQueuedEvents(); // a wrong activation has arrived by now, if one was asked for
         QCOMPARE(QApplication::activeWindow(), dialog);
+    }
+
+    // Each single Replace goes on after its own replacement, which it never searches again: "a" by
+    // "ba" replaces each "a" of the text once.
+    void replaceGoesOnAfterItsReplacement()
+    {
+        TestSettings settings;
+        FakeHost host;
+        ScriptedDialogs dialogs;
+        TEditForm *editor = openWith(host, QStringLiteral("a a\na"));
+        editor->Replace1Click();
+        ReplaceDialog *dialog = editor->replaceDialog();
+        setFindText(dialog, QStringLiteral("a"));
+        setReplaceText(dialog, QStringLiteral("ba"));
+        for (const QString &after :
+             {QStringLiteral("ba a\na"), QStringLiteral("ba ba\na"), QStringLiteral("ba ba\nba")}) {
+            press(dialog, "Replace");
+            QCOMPARE(text(editor), after);
+        }
+        dialogs.message(kEnd, QMessageBox::No);
+        press(dialog, "Replace");
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(text(editor), QStringLiteral("ba ba\nba"));
+    }
+
+    // One Tab leads from the text to find to the replacement, then to the boxes and the buttons.
+    void tabOrder_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("Find") << false
+                              << QStringList{"FindText", "WholeWord", "MatchCase", "FindNext", "Cancel"};
+        QTest::newRow("Replace") << true << QStringList{"FindText", "ReplaceText", "WholeWord",  "MatchCase",
+                                                        "FindNext", "Replace",     "ReplaceAll", "Cancel"};
+    }
+
+    void tabOrder()
+    {
+        QFETCH(bool, replace);
+        QFETCH(QStringList, order);
+        TestSettings settings;
+        FakeHost host;
+        TEditForm *editor = openWith(host, QStringLiteral("abc"), 0, 3);
+        SearchDialog *dialog = nullptr;
+        if (replace) {
+            editor->Replace1Click();
+            dialog = editor->replaceDialog();
+        } else {
+            editor->Find1Click();
+            dialog = editor->findDialog();
+        }
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QStringList seen{QApplication::focusWidget()->objectName()};
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(seen, order);
     }
 
     void longSelectionIsCutTo255()

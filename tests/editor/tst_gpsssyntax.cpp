@@ -84,6 +84,16 @@ void TestGpssSyntax::spans_data()
                                  << QStringList{"10:number", "START:keyword", "100:number"};
     QTest::newRow("empty transfer operand") << QStringLiteral(" TRANSFER .3,,AWAY")
                                             << QStringList{"TRANSFER:keyword", ".3:number", "AWAY:operand"};
+    QTest::newRow("SELECT MIN with an operand left out")
+        << QStringLiteral(" SELECT MIN 1,1,3,,Q")
+        << QStringList{"SELECT:keyword", "MIN:keyword", "1:number", "1:number", "3:number", "Q:operand"};
+    QTest::newRow("SELECT relation") << QStringLiteral(" SELECT LE 2,1,4,0,Q,FULL")
+                                     << QStringList{"SELECT:keyword", "LE:keyword",  "2:number",
+                                                    "1:number",       "4:number",    "0:number",
+                                                    "Q:operand",      "FULL:operand"};
+    QTest::newRow("GATE storage available")
+        << QStringLiteral(" GATE SNV 2,AWAY")
+        << QStringList{"GATE:keyword", "SNV:keyword", "2:number", "AWAY:operand"};
     QTest::newRow("blank line") << QStringLiteral("   ") << QStringList{};
     QTest::newRow("only a comment") << QStringLiteral("  ; just this") << QStringList{"; just this:comment"};
 }

@@ -1,6 +1,7 @@
 // The help viewer on the help file built with the workbench (and a second, small one).
 #include "helpbrowser.h"
 #include "helpcollection.h"
+#include "helpindexfilter.h"
 #include "helppopup.h"
 #include "helpviewer.h"
 #include "helpwindow.h"
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHelpContentModel>
+#include <QHelpContentWidget>
 #include <QHelpEngine>
+#include <QHelpIndexModel>
 #include <QHelpIndexWidget>
 #include <QHelpSearchEngine>
 #include <QLineEdit>
@@ -144,6 +147,8 @@ private slots:
         QCOMPARE(tabs->tabText(2), QStringLiteral("Поиск"));
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(window->browser()->source().fileName(), QStringLiteral("index.html"));
+        // The start page is the help's own: its name once in the caption.
+        QCOMPARE(window->windowTitle(), QStringLiteral("Справка Zelvar"));
 
         // Contents: one book with the groups.
         QHelpEngine *engine = m_backend->collection().engine();
@@ -159,6 +164,20 @@ private slots:
                               QStringLiteral("Блоки"), QStringLiteral("Стандартные числовые атрибуты"),
                               QStringLiteral("Отчёт"), QStringLiteral("Мастер функций")}));
 
+        // Every group's name is shown whole, and one click on an entry shows its topic.
+        QHelpContentWidget *tree = engine->contentWidget();
+        QTRY_VERIFY(tree->isVisible() && tree->isExpanded(tree->model()->index(0, 0)));
+        for (int i = 0; i < contents->rowCount(book); ++i) {
+            const QModelIndex group = contents->index(i, 0, book);
+            const int needed = tree->fontMetrics().horizontalAdvance(group.data().toString());
+            QVERIFY2(tree->visualRect(group).width() >= needed, qPrintable(group.data().toString()));
+            QVERIFY2(tree->visualRect(group).right() <= tree->viewport()->width(),
+                     qPrintable(group.data().toString() + QStringLiteral(" reaches past the pane")));
+        }
+        const QModelIndex blocks = contents->index(2, 0, book);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(blocks).center());
+        QCOMPARE(window->browser()->source().fileName(), QStringLiteral("blocks.html"));
+
         // Index: typing a word narrows it and Enter opens the topic.
         QHelpIndexModel *index = engine->indexModel();
         QTRY_VERIFY2_WITH_TIMEOUT(
@@ -171,6 +190,30 @@ private slots:
         engine->indexWidget()->setCurrentIndex(index->index(0, 0));
         QTest::keyClick(filter, Qt::Key_Return);
         QCOMPARE(window->browser()->source(), m_backend->collection().topic(25));
+
+        // A word is found anywhere in an entry, in its other endings too.
+        filter->setText(QStringLiteral("очередь"));
+        QTRY_VERIFY(index->stringList().contains(QStringLiteral("Очереди в отчёте")));
+    }
+
+    void indexFilter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("wildcard");
+        QTest::newRow("soft sign") << QStringLiteral("очередь") << QStringLiteral("*очеред*");
+        QTest::newRow("vowels") << QStringLiteral("Очереди") << QStringLiteral("*Очеред*");
+        QTest::newRow("short word kept") << QStringLiteral("бак") << QStringLiteral("*бак*");
+        QTest::newRow("Latin") << QStringLiteral("TERMINATE") << QStringLiteral("*TERMINATE*");
+        QTest::newRow("wildcard characters") << QStringLiteral("a*b?") << QStringLiteral("*a[*]b[?]*");
+        QTest::newRow("blanks around") << QStringLiteral("  seize ") << QStringLiteral("*seize*");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void indexFilter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, wildcard);
+        QCOMPARE(HelpIndexFilter::wildcard(typed), wildcard);
     }
 
     void searchFindsWordsOfTheTopics()

@@ -1,5 +1,6 @@
 // Replications as processes: with the bundled simulator of the build for seeds and intervals, with
 // stand-in scripts for failures and abort.
+#include "experimentprogress.h"
 #include "experimentrunner.h"
 #include "experimentstats.h"
 #include "fakeprograms.h"
@@ -138,9 +139,57 @@ private slots:
         QCOMPARE(ended.last().at(1).toInt(), 4);
         QCOMPARE(ended.last().at(2).toInt(), 4);
         const QString summary = ExperimentSummary::build({QStringLiteral("m.gps"), 95, QString()}, list);
-        QVERIFY2(summary.contains(QStringLiteral("использовано в расчете: 2.")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("использовано в расчёте: 2.")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("Прогон 2: Строка 2: деление на ноль")),
                  qPrintable(summary));
+    }
+
+    // A model with errors is run once: the first replication finds them and the experiment stops there.
+    void modelWithErrorsStopsAtTheFirstReplication()
+    {
+        QTemporaryDir temp;
+        const QString fake = temp.filePath(QStringLiteral("gpsspc.exe"));
+        QVERIFY(FakePrograms::writeScript(
+            fake, "printf 'ZELVAR-GPSS-RESULTS\\t1\\nMODEL\\tm\\nERROR\\t3\\tнеизвестная операция SEIZ\\n"
+                  "ERROR\\t5\\tметка AWAY не определена\\nEND\\t0\\n' > report.gps; exit 1"));
+        ExperimentRunner runner(
+            {fake, QStringLiteral("GENERATE 1\nSEIZ A"), QStringLiteral("m.gps"), 6, 3, 1, temp.path()});
+        QSignalSpy ended(&runner, &ExperimentRunner::replicationEnded);
+        QList<ExperimentSummary::Replication> list;
+        QVERIFY2(runToEnd(runner, list), "the experiment did not finish in time");
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(runner.modelErrors(), (QStringList{QStringLiteral("Строка 2: неизвестная операция SEIZ"),
+                                                    QStringLiteral("Строка 4: метка AWAY не определена")}));
+        const QString report = ExperimentSummary::modelErrors(QStringLiteral("m.gps"), runner.modelErrors());
+        QVERIFY2(report.contains(QStringLiteral("\n   Строка 2: неизвестная операция SEIZ\n")),
+                 qPrintable(report));
+        QVERIFY2(!report.contains(QStringLiteral("Стьюдента")), qPrintable(report));
+    }
+
+    void progressText_data()
+    {
+        QTest::addColumn<int>("ended");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("at the start") << 0 << 10 << qint64(0) << QStringLiteral("Прогонов: 0 из 10");
+        QTest::newRow("seconds") << 2 << 10 << qint64(3000)
+                                 << QStringLiteral("Прогонов: 2 из 10, осталось около 12 с");
+        QTest::newRow("minutes") << 1 << 4 << qint64(40500)
+                                 << QStringLiteral("Прогонов: 1 из 4, осталось около 2 мин 2 с");
+        QTest::newRow("hours") << 1 << 100 << qint64(60000)
+                               << QStringLiteral("Прогонов: 1 из 100, осталось около 1 ч 39 мин");
+        QTest::newRow("done") << 10 << 10 << qint64(9000) << QStringLiteral("Прогонов: 10 из 10");
+    }
+
+    void progressText()
+    {
+        QFETCH(int, ended);
+        QFETCH(int, total);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(QString, text);
+        QCOMPARE(ExperimentProgress::text(ended, total, elapsedMs), text);
     }
 
     void simulatorThatWontStartFailsEveryReplication()
@@ -163,8 +212,14 @@ private slots:
         QTemporaryDir temp;
         QTemporaryDir pids;
         const QString fake = temp.filePath(QStringLiteral("gpsspc.exe"));
-        // Each run says it started (its pid, outside its folder) and then waits to be ended.
-        QVERIFY(FakePrograms::writeScript(fake, "echo $$ > \"$PIDS/$(basename \"$PWD\")\"\nexec sleep 60"));
+        // The first run, which runs alone, ends at once with a good report. Each later run says it
+        // started (its pid, outside its folder) and then waits to be ended.
+        QVERIFY(FakePrograms::writeScript(
+            fake, "case \"$PWD\" in\n"
+                  "*/run-0001) printf 'ZELVAR-GPSS-RESULTS\\t1\\nMODEL\\tm\\nREPORT\\t1\\n"
+                  "CLOCK\\t0\\t100\\t1\\t1\\t0\\t0\\nENDREPORT\\nEND\\t0\\n' > report.gps; exit 0 ;;\n"
+                  "esac\n"
+                  "echo $$ > \"$PIDS/$(basename \"$PWD\")\"\nexec sleep 60"));
         qputenv("PIDS", pids.path().toLocal8Bit());
         ExperimentRunner runner(
             {fake, QStringLiteral("GENERATE 1"), QStringLiteral("m.gps"), 6, 3, 1, temp.path() + "/work"});
@@ -202,10 +257,12 @@ private slots:
             QVERIFY(pid > 0);
             QVERIFY2(::kill(pid, 0) != 0, qPrintable(QStringLiteral("run %1 still alive").arg(f)));
         }
-        // Only the three started ever ended; none of the three waiting was started after the abort.
-        QCOMPARE(runner.replications().size(), 3);
-        for (const auto &r : runner.replications())
-            QCOMPARE(r.failure, QStringLiteral("прерван"));
+        // The first and the three started ended; none of the two waiting was started after the abort.
+        const QList<ExperimentSummary::Replication> ended = runner.replications();
+        QCOMPARE(ended.size(), 4);
+        QCOMPARE(ended.first().failure, QString());
+        for (qsizetype i = 1; i < ended.size(); ++i)
+            QCOMPARE(ended.at(i).failure, QStringLiteral("прерван"));
         qunsetenv("PIDS");
     }
 };

@@ -128,7 +128,7 @@ private slots:
         QTest::newRow("cut short") << head + report << 0
                                    << QStringLiteral("файл результатов report.gps оборван") << 9;
         QTest::newRow("no report") << head + "END\t0\n"
-                                   << 0 << QStringLiteral("модель не дала ни одного отчета") << 0;
+                                   << 0 << QStringLiteral("модель не дала ни одного отчёта") << 0;
         QTest::newRow("not ours") << QByteArray("hello\n") << 0
                                   << QStringLiteral("файл результатов report.gps не читается") << 0;
     }
@@ -168,7 +168,7 @@ private slots:
         list[2].failure = QStringLiteral("Строка 5: деление на ноль");
         const QString text = ExperimentSummary::build({QStringLiteral("m.gps"), 90, QString()}, list);
 
-        QVERIFY2(text.contains(QStringLiteral("Прогонов: 3, использовано в расчете: 2.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Прогонов: 3, использовано в расчёте: 2.")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Прогон 3: Строка 5: деление на ноль")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("90 %")), qPrintable(text));
         const QStringList lines = text.split(u'\n');
@@ -185,13 +185,52 @@ private slots:
         QVERIFY(text.indexOf(QStringLiteral("END_TIME")) > text.indexOf(QStringLiteral("ОДИНАКОВЫЕ")));
     }
 
+    // What the summary says about its replications as a whole: never a missing figure in the header,
+    // and in a sentence when the replications gave the same report.
+    void summarySaysWhatTheReplicationsShow_data()
+    {
+        QTest::addColumn<QList<QList<double>>>("utilPerReport"); // a list of UTIL. per replication and report
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("unsaid");
+        QTest::newRow("one good replication")
+            << QList<QList<double>>{{0.5}} << QStringLiteral("Доверительных интервалов нет")
+            << QStringLiteral("Стьюдента");
+        QTest::newRow("varying") << QList<QList<double>>{{0.5}, {0.6}}
+                                 << QStringLiteral("Стьюдента с 1 степенями свободы")
+                                 << QStringLiteral("одинаков");
+        QTest::newRow("the same report every time")
+            << QList<QList<double>>{{0.5}, {0.5}, {0.5}}
+            << QStringLiteral("Отчёт модели одинаков во всех прогонах") << QStringLiteral(" - ");
+        QTest::newRow("the second report the same every time")
+            << QList<QList<double>>{{0.5, 0.9}, {0.6, 0.9}}
+            << QStringLiteral("Отчёт 2 одинаков во всех прогонах") << QStringLiteral("Отчёт 1 одинаков");
+    }
+
+    void summarySaysWhatTheReplicationsShow()
+    {
+        QFETCH(QList<QList<double>>, utilPerReport);
+        QFETCH(QString, said);
+        QFETCH(QString, unsaid);
+        QList<ExperimentSummary::Replication> list;
+        for (const QList<double> &utils : utilPerReport) {
+            ExperimentSummary::Replication r;
+            r.label = QStringLiteral("Прогон %1").arg(list.size() + 1);
+            for (double util : utils)
+                r.reports.append(ReplicationResults::Figures{{QStringLiteral("FACILITY F UTIL."), util}});
+            list << r;
+        }
+        const QString text = ExperimentSummary::build({QStringLiteral("m.gps"), 95, QString()}, list);
+        QVERIFY2(text.contains(said), qPrintable(text));
+        QVERIFY2(!text.contains(unsaid), qPrintable(text));
+    }
+
     void summaryWithoutAnyGoodReplication()
     {
         ExperimentSummary::Replication r;
         r.label = QStringLiteral("Прогон 1");
         r.failure = QStringLiteral("прерван");
         const QString text = ExperimentSummary::build({QStringLiteral("m.gps"), 95, QString()}, {r});
-        QVERIFY(text.contains(QStringLiteral("использовано в расчете: 0")));
+        QVERIFY(text.contains(QStringLiteral("использовано в расчёте: 0")));
         QVERIFY(text.contains(QStringLiteral("Прогон 1: прерван")));
         QVERIFY(!text.contains(QStringLiteral("СРЕДНЕЕ")));
     }

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -131,6 +132,7 @@ private slots:
 
         QString defaults;
         QStringList consoleTexts;
+        QStringList progress;
         QString consoleTitle;
         CallbackChecks checks;
         Driver driver([&] {
@@ -153,6 +155,9 @@ private slots:
                 consoleTitle = console->windowTitle();
                 if (consoleTexts.isEmpty() || consoleTexts.last() != console->text())
                     consoleTexts << console->text();
+                if (auto *bar = console->findChild<QProgressBar *>(QStringLiteral("Progress"));
+                    bar && bar->isVisible() && (progress.isEmpty() || progress.last() != bar->text()))
+                    progress << bar->text();
             }
             return false;
         });
@@ -164,8 +169,11 @@ private slots:
         QCOMPARE(consoleTitle, QStringLiteral("Эксперимент: мой банк.gps"));
         QVERIFY2(!consoleTexts.isEmpty() && consoleTexts.first().startsWith(QStringLiteral("Прогонов: 3")),
                  qPrintable(consoleTexts.join(u'|')));
-        QVERIFY2(consoleTexts.join(u'|').contains(QStringLiteral("Прогон 1 из 3")),
+        // The progress is a bar, not a line per replication.
+        QVERIFY2(!consoleTexts.join(u'|').contains(QStringLiteral("Прогон 1 из 3")),
                  qPrintable(consoleTexts.join(u'|')));
+        QVERIFY2(progress.value(0).startsWith(QStringLiteral("Прогонов: 0 из 3")),
+                 qPrintable(progress.join(u'|')));
 
         const QList<QMdiSubWindow *> windows = host.area.subWindowList();
         QCOMPARE(windows.size(), 2);
@@ -175,7 +183,7 @@ private slots:
         QVERIFY(summary->REdit()->isReadOnly());
         QVERIFY(!summary->actions().Experiment1->isEnabled());
         const QString text = summary->REdit()->toPlainText();
-        QVERIFY2(text.contains(QStringLiteral("Прогонов: 3, использовано в расчете: 3.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Прогонов: 3, использовано в расчёте: 3.")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("90 %")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("FACILITY MACH UTIL.")), qPrintable(text));
         QVERIFY(host.calls.contains(QStringLiteral("tile")));
@@ -197,13 +205,62 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(owned.isNull(), "the summary outlives its model window", 5000);
     }
 
+    // A model with errors stops at the first replication; its summary lists the errors, and a
+    // double-click on one leads to the model's line, as in a run's report.
+    void modelWithErrorsGetsItsErrorsLinked()
+    {
+        QVERIFY(FakePrograms::writeScript(
+            m_gpss + QStringLiteral("gpsspc.exe"),
+            "printf 'ZELVAR-GPSS-RESULTS\\t1\\nMODEL\\tm\\nERROR\\t4\\tнеизвестная операция SEIZ\\n"
+            "END\\t0\\n' > report.gps; exit 1"));
+        TestSettings settings;
+        FakeHost host;
+        host.gpss = m_gpss;
+        TEditForm *editor = host.create();
+        editor->LoadFile(m_modelPath);
+        CallbackChecks checks;
+        Driver driver([&] {
+            if (auto *dialog = qobject_cast<ExperimentDialog *>(QApplication::activeModalWidget())) {
+                answerDialog(dialog, checks, [](QSpinBox *replications, QComboBox *, QSpinBox *atOnce) {
+                    replications->setValue(8);
+                    atOnce->setValue(4);
+                });
+                return true;
+            }
+            return false;
+        });
+        editor->actions().Experiment1->trigger();
+        VERIFY_CALLBACKS(checks);
+
+        const QList<QMdiSubWindow *> windows = host.area.subWindowList();
+        QCOMPARE(windows.size(), 2);
+        auto *summary = qobject_cast<TEditForm *>(windows.last()->widget());
+        QVERIFY(summary);
+        const QString text = summary->REdit()->toPlainText();
+        // Once, however many replications were asked for (the seeds' line comes after line 4, just
+        // before START, so the line is the model's own).
+        QVERIFY2(text.count(QStringLiteral("Строка 4: неизвестная операция SEIZ")) == 1, qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Стьюдента")), qPrintable(text));
+        QVERIFY(!summary->actions().Charts1->isEnabled());
+
+        summary->actions().NextError1->trigger();
+        QCOMPARE(host.area.activeSubWindow()->widget(), editor);
+        QCOMPARE(editor->REdit()->textCursor().blockNumber() + 1, 4);
+    }
+
     void abortFromTheConsole()
     {
         const QString fake = m_gpss + QStringLiteral("gpsspc.exe");
         const QString started = m_temp.path() + QStringLiteral("/started");
         QVERIFY(QDir().mkpath(started));
-        QVERIFY(FakePrograms::writeScript(fake, "echo $$ > \"" + started.toLocal8Bit() +
-                                                    "/$(basename \"$PWD\")\"\nexec sleep 60"));
+        // The first run, which runs alone, ends at once with a good report; the later ones go on.
+        QVERIFY(FakePrograms::writeScript(
+            fake, "case \"$PWD\" in\n"
+                  "*/run-0001) printf 'ZELVAR-GPSS-RESULTS\\t1\\nMODEL\\tm\\nREPORT\\t1\\n"
+                  "CLOCK\\t0\\t100\\t1\\t1\\t0\\t0\\nENDREPORT\\nEND\\t0\\n' > report.gps; exit 0 ;;\n"
+                  "esac\n"
+                  "echo $$ > \"" +
+                      started.toLocal8Bit() + "/$(basename \"$PWD\")\"\nexec sleep 60"));
         TestSettings settings;
         FakeHost host;
         host.gpss = m_gpss;

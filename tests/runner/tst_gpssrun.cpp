@@ -252,11 +252,11 @@ void TestGpssRun::outcomes_data()
     // A failing report program opens no window, and an old report can't pass for a new one.
     QTest::newRow("report program fails")
         << ReportProgramFails << model
-        << QStringList{"?" + finished, "Программа gpssrept.exe завершилась с кодом 3: отчет не создан."}
+        << QStringList{"?" + finished, "Программа gpssrept.exe завершилась с кодом 3: отчёт не создан."}
         << yes << QStringList{simulator, report} << QStringList() << QString();
     QTest::newRow("old report, report program fails")
         << OldReportThenFailure << model
-        << QStringList{"?" + finished, "Программа gpssrept.exe завершилась с кодом 3: отчет не создан."}
+        << QStringList{"?" + finished, "Программа gpssrept.exe завершилась с кодом 3: отчёт не создан."}
         << yes << QStringList{simulator, report} << QStringList() << QString();
     QTest::newRow("old report, no new one written")
         << OldReportThenFailure << model << QStringList{"?" + finished} << yes

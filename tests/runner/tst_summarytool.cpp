@@ -64,7 +64,7 @@ private slots:
         const QString text = Cp1251::decode(run.out);
         QVERIFY2(text.startsWith(QStringLiteral(" ЭКСПЕРИМЕНТ: bank.gps\r\n")), qPrintable(text));
         QCOMPARE(run.out.count("\r\n"), run.out.count('\n'));
-        QVERIFY2(text.contains(QStringLiteral("Прогонов: 4, использовано в расчете: 2.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Прогонов: 4, использовано в расчёте: 2.")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("99 %")), qPrintable(text));
         QVERIFY2(text.contains(
                      QStringLiteral("Прогон 2 (%1): Строка 4: нет метки ОКНО").arg(path("2/report.gps"))),

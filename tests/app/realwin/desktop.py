@@ -20,6 +20,10 @@ class Failure(Exception):
     """A check of the suite failed; the message says what was expected."""
 
 
+class DisplayLost(Failure):
+    """The private display went to another server before openbox could use it."""
+
+
 def wait_for(condition, what, timeout=None):
     """Polls condition() until it gives a true value, which is returned; fails naming what never came."""
     deadline = time.monotonic() + (timeout or WAIT_S)
@@ -61,6 +65,23 @@ class Desktop:
         for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xmodmap", "xclip", "import"):
             if not shutil.which(tool):
                 raise Failure(f"{tool} is missing: run scripts/setup.sh, or set ZELVAR_REALWIN=skip to opt out")
+        # Two servers started at the same moment (other suites on the machine) can both be told the
+        # same free display; the one that lost it leaves openbox without a display. Start again then.
+        for attempt in range(3):
+            try:
+                self.start_once()
+                return
+            except DisplayLost as lost:
+                self.log.write(f"attempt {attempt + 1}: {lost}; starting another display\n")
+                self.log.flush()
+                for proc in reversed(self.procs):
+                    if proc.poll() is None:
+                        proc.kill()
+                        proc.wait()
+                self.procs.clear()
+        raise Failure("three displays in a row were taken by another server (see desktop.log)")
+
+    def start_once(self):
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -92,7 +113,7 @@ class Desktop:
 
         def managing():
             if openbox.poll() is not None:
-                raise Failure(f"openbox ended ({openbox.returncode}) on {self.display} (see desktop.log)")
+                raise DisplayLost(f"openbox ended ({openbox.returncode}) on {self.display}")
             return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"], check=False)
         wait_for(managing, f"openbox managing {self.display} (see desktop.log)")
         self.add_cyrillic_keys()

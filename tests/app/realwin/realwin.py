@@ -27,8 +27,9 @@ SKIPPED = 77
 MAIN_TITLE = "Zelvar"
 CONFIRM = "Confirm"
 SAVE_TITLE = "Сохранить файл GPSS..."
+OPEN_TITLE = "Открыть файл GPSS..."
 WIZARD_TITLE = "Новая функция"
-HELP_HOME_TITLE = "Справка Zelvar — Справка Zelvar"
+HELP_HOME_TITLE = "Справка Zelvar"
 
 # Keys of the Russian menus and message boxes: Alt with a menu's marked letter opens it, the marked
 # letter alone picks an item or a button.
@@ -44,6 +45,7 @@ BUTTON_NO = "U043D"  # &Нет
 BUTTON_RESTORE = "U0432"  # &Восстановить
 BUTTON_DISCARD_ALL = "U0435"  # Отбросить вс&е
 BUTTON_REPLACE_ALL = "alt+U0432"  # Заменить &все
+BUTTON_REPLACE = "alt+U0437"  # &Заменить
 FIELD_REPLACEMENT = "alt+U043C"  # Че&м:
 
 BANK = ("* Банк: одна касса, ёмкость 1\n"
@@ -159,6 +161,14 @@ class Session:
         self.main_window()
         self.desk.key("ctrl+a", "ctrl+c")
         return self.desk.clipboard()
+
+    def editor_text_now(self):
+        """The text of the active document window once every key typed before has been handled: the
+        clipboard is emptied first, and Copy fills it only after them."""
+        self.desk.clear_clipboard()
+        self.main_window()
+        self.desk.key("ctrl+a", "ctrl+c")
+        return wait_for(self.desk.clipboard, "the copied text of the document window")
 
     def expect_editor_text(self, expected, why):
         """Copies the active window's text until it is the expected one: the keys may still be on
@@ -277,6 +287,19 @@ def case_function_wizard(s):
     s.desk.key(ITEM_WIZARD)
     wizard = s.desk.wait_window(WIZARD_TITLE, "the function wizard")
     s.desk.focus(wizard)
+    # A dialog of fixed size asks the window manager for Close alone (Motif hints: functions and
+    # decorations without minimise and maximise), and the window manager offers no maximise.
+    # (openbox offers minimise to every window, whatever the hints say.)
+    hints = s.desk.run(["xprop", "-id", wizard, "_MOTIF_WM_HINTS"])
+    fields = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", hints)]
+    if len(fields) < 3 or not fields[0] & 1:
+        raise Failure(f"the wizard's window tells the window manager no functions: {hints.strip()}")
+    functions, decorations = fields[1], fields[2]
+    if functions & (1 | 8 | 16) or decorations & (1 | 32 | 64) or not functions & 32:
+        raise Failure(f"the wizard's window asks for more than Close: {hints.strip()}")
+    allowed = s.desk.run(["xprop", "-id", wizard, "_NET_WM_ALLOWED_ACTIONS"])
+    if "_NET_WM_ACTION_MAXIMIZE" in allowed or "_NET_WM_ACTION_CLOSE" not in allowed:
+        raise Failure(f"the wizard's window allows {allowed.strip()}")
     # Name "name1" stays; argument RN (which fixes the interval to 0..1), argument name 1, type C,
     # kind EXP, five points; then A = 1 and B = 1 on the formula page.
     s.desk.key("Tab")
@@ -322,10 +345,11 @@ def case_find_replace_all_undo(s):
     s.desk.focus(find)
     s.desk.key("ctrl+a")
     s.desk.type("kassa")  # case is ignored unless asked for
-    s.desk.key("Return")  # Find Next: the match is selected and the main window active
+    s.desk.key("Return")  # Find Next: the match is selected, the keyboard stays in the dialog
     s.desk.screenshot("found")
-    wait_for(lambda: s.desk.run(["xdotool", "getactivewindow"], check=False).strip()
-             == s.desk.find_window(MAIN_TITLE), "the main window active after Find Next")
+    s.desk.key("Escape")
+    s.desk.wait_window_gone("Найти", "after Escape in it")
+    s.main_window()
     s.desk.type("Z")  # typed over the selected match
     typed = BANK.replace("KASSA", "Z", 1)
     s.expect_editor_text(typed, "with the first match typed over")
@@ -356,6 +380,173 @@ def case_find_replace_all_undo(s):
     s.exit_by_menu()
     s.answer_box(BUTTON_NO, "save changes")  # the Undo changed the saved text
     s.wait_exit(app, 0, "Exit without saving")
+
+
+def write_model(s, name, text):
+    path = os.path.join(s.work, name)
+    with open(path, "wb") as f:
+        f.write(file_bytes(text))
+    return path
+
+
+def case_find_enter_twice(s):
+    """Find Next by Enter, then Enter again: the second Enter searches on from the dialog, where the
+    keyboard stays, instead of typing a line break over the match; the match shows in the editor."""
+    app = s.start(write_model(s, "bank.gps", BANK))
+    s.main_window()
+    s.expect_editor_text(BANK, "of the model")
+    s.desk.key("ctrl+Home")
+    s.desk.key(MENU_EDIT)
+    s.desk.key(ITEM_FIND)
+    find = s.desk.wait_window("Найти", "the Find dialog")
+    s.desk.focus(find)
+    s.desk.key("ctrl+a")
+    s.desk.type("kassa")
+    s.desk.key("Return", "Return")
+    s.desk.screenshot("found-twice")
+    focused = s.desk.run(["xdotool", "getwindowfocus"], check=False).strip()
+    if focused != find:
+        raise Failure(f"the keyboard left the Find dialog after Find Next (focus in {focused}, dialog {find})")
+    s.desk.key("Escape")
+    s.desk.wait_window_gone("Найти", "after Escape in it")
+    s.main_window()
+    s.desk.type("Z")  # over the second match, the one selected
+    expected = BANK.replace("RELEASE   KASSA", "RELEASE   Z")
+    text = s.editor_text_now()
+    if text != expected:
+        raise Failure(f"Enter twice in the Find dialog changed the text:\n  expected {expected!r}\n  found    {text!r}")
+    s.exit_by_menu()
+    s.answer_box(BUTTON_NO, "save changes")
+    s.wait_exit(app, 0, "Exit without saving")
+
+
+def case_replace_tab_order(s):
+    """In the Replace dialog one Tab leads from the text to find to the replacement: a replacement typed
+    after it is what Replace puts in."""
+    app = s.start(write_model(s, "bank.gps", BANK))
+    s.main_window()
+    s.expect_editor_text(BANK, "of the model")
+    s.desk.key("ctrl+Home")
+    s.desk.key(MENU_EDIT)
+    s.desk.key(ITEM_REPLACE)
+    replace = s.desk.wait_window("Заменить", "the Replace dialog")
+    s.desk.focus(replace)
+    s.desk.key("ctrl+a")
+    s.desk.type("KASSA")
+    s.desk.key("Tab", "ctrl+a")
+    s.desk.type("OKNO")
+    s.desk.screenshot("typed")
+    s.desk.key(BUTTON_REPLACE)
+    s.desk.screenshot("replaced")
+    s.desk.key("Escape")
+    s.desk.wait_window_gone("Заменить", "after Escape in it")
+    expected = BANK.replace("KASSA", "OKNO", 1)
+    text = s.editor_text_now()
+    if text != expected:
+        raise Failure(f"Tab, the replacement, Replace:\n  expected {expected!r}\n  found    {text!r}")
+    s.exit_by_menu()
+    s.answer_box(BUTTON_NO, "save changes")
+    s.wait_exit(app, 0, "Exit without saving")
+
+
+def without_help_setting(s):
+    """The system-wide defaults of the install without the help file, as an install whose defaults
+    nobody reads leaves it."""
+    conf = os.path.join(s.prefix, "etc", "xdg", "Zelvar", "1.0.conf")
+    with open(conf) as f:
+        lines = [line for line in f if not line.startswith("ZVHelpDir=")]
+    with open(conf, "w") as f:
+        f.writelines(lines)
+
+
+def case_help_without_setting(s):
+    """No help file in the settings: F1 opens the help installed with the program; with none there,
+    it says so instead of doing nothing."""
+    without_help_setting(s)
+    model = write_model(s, "help.gps", "GENERATE 10,5\n")
+    app = s.start(model)
+    s.main_window()
+    s.expect_editor_text("GENERATE 10,5\n", "of the model")
+    s.desk.key("ctrl+Home", "F1")
+    s.desk.wait_window("GENERATE — создание транзактов — Справка Zelvar", "the help topic of GENERATE")
+    s.desk.screenshot("help-generate")
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit with the help window open")
+
+    help_dir = os.path.join(s.prefix, "share", "zelvar", "help")
+    shutil.move(help_dir, help_dir + ".away")
+    app = s.start(model)
+    s.main_window()
+    s.expect_editor_text("GENERATE 10,5\n", "of the model")
+    s.desk.key("ctrl+Home", "F1")
+    box = s.desk.wait_window("Error", "the message that the help file is missing")
+    s.desk.screenshot("help-missing")
+    s.desk.focus(box)
+    s.desk.key("Return")
+    s.desk.wait_window_gone("Error", "after Return")
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit after the message")
+    shutil.move(help_dir + ".away", help_dir)
+
+
+def open_by_dialog(s, path):
+    s.main_window()
+    s.desk.key("ctrl+o")
+    dialog = s.desk.wait_window(OPEN_TITLE, "the Open dialog")
+    s.desk.focus(dialog)
+    s.desk.key("ctrl+a")
+    s.desk.type(path)
+    s.desk.key("Return")
+    s.desk.wait_window_gone(OPEN_TITLE, "after Return in it")
+
+
+def case_refused_file_and_kept_window(s):
+    """A window kept by Cancel during Open stays in sight beside the new one; a file too large to open
+    gets no window at all (whose Save would empty the file)."""
+    first = write_model(s, "first.gps", BANK)
+    second = write_model(s, "second.gps", "* второй\n")
+    huge = os.path.join(s.work, "huge.rpt")
+    with open(huge, "wb") as f:
+        f.truncate(101 * 1024 * 1024)
+    app = s.start(first)
+    main = s.main_window()
+    s.expect_editor_text(BANK, "of the first model")
+    s.desk.key("ctrl+End")
+    s.desk.type("X")  # modified: Open asks, and Cancel keeps it
+    open_by_dialog(s, second)
+    s.answer_box("Escape", "save the first model, cancel")
+    s.expect_editor_text("* второй\n", "of the second model")
+    s.desk.screenshot("kept-and-new")
+
+    # The kept window's left edge is in sight below the menu bar: a click there brings it forward.
+    geometry = s.desk.run(["xdotool", "getwindowgeometry", "--shell", main])
+    origin = dict(line.split("=") for line in geometry.split())
+    s.desk.run(["xdotool", "mousemove", "--window", main, "8", "160", "click", "1"])
+    s.desk.screenshot("kept-clicked")
+    text = s.editor_text_now()
+    if text != BANK + "X":
+        raise Failure(f"a click on the kept window's edge (main window at {origin.get('X')},{origin.get('Y')}) "
+                      f"did not reach it: the active window shows {text!r}")
+
+    size = os.path.getsize(huge)
+    open_by_dialog(s, huge)
+    s.answer_box("Escape", "save the first model, cancel again")
+    refusal = wait_for(lambda: next((wid for wid, title in s.desk.visible_windows()
+                                     if title == MAIN_TITLE and wid != main), None),
+                       "the error box for the file over 100 MB")
+    s.desk.screenshot("refused")
+    s.desk.focus(refusal)
+    s.desk.key("Return")
+    wait_for(lambda: all(wid != refusal for wid, _ in s.desk.visible_windows()), "the end of the error box")
+    # Save goes to the active window: the kept model, not an empty window named after the huge file.
+    s.main_window()
+    s.desk.key("ctrl+s")
+    wait_for(lambda: read_bytes(first) == file_bytes(BANK + "X") or os.path.getsize(huge) != size,
+             "Save of the kept model")
+    if os.path.getsize(huge) != size:
+        raise Failure(f"Save wrote {os.path.getsize(huge)} bytes over the refused file")
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit after saving")
 
 
 def case_keyword_help(s):
