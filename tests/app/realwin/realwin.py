@@ -90,7 +90,7 @@ class Session:
             if done.returncode != 0:
                 raise Failure("cmake --install failed: " + done.stderr.decode(errors="replace"))
         self.zelvar = os.path.join(self.prefix, "bin", "zelvar")
-        self.gpss = os.path.join(self.prefix, "share", "zelvar", "gpss")
+        self.gpss = os.path.join(self.prefix, "lib", "zelvar", "gpss")
         self.desk = Desktop(self.tmp, artefacts)
         self.apps = []
 
