@@ -34,7 +34,8 @@ run_packages=(
 test_packages=(python3 xvfb openbox xdotool x11-utils x11-xserver-utils xclip imagemagick)
 bench_packages=(python3-simpy3)
 fuzz_packages=(clang libclang-rt-dev)
-package_packages=(dpkg-dev file lintian desktop-file-utils appstream xdg-utils shared-mime-info man-db)
+# libfile-mimeinfo-perl: without its mimetype, xdg-mime takes every model for text/plain.
+package_packages=(dpkg-dev file lintian desktop-file-utils appstream xdg-utils libfile-mimeinfo-perl shared-mime-info man-db)
 
 packages=("${run_packages[@]}")
 case "$profile" in
