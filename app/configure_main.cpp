@@ -12,6 +12,11 @@
 
 namespace {
 
+const char kUsage[] = "usage: zelvar-configure GPSS-DIRECTORY/ [HELP-FILE]\n"
+                      "       zelvar-configure --help | --version\n"
+                      "  stores GPSS-DIRECTORY as the GPSS programs' folder (unless the stored one holds\n"
+                      "  them already) and HELP-FILE, if given, as the help file\n";
+
 int configureGpss(SettingsStore &store, const QString &argument)
 {
     QString dir = QDir(argument).absolutePath();
@@ -55,8 +60,24 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 2 && args.at(1) == u"--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 2 && args.at(1) == u"--version") {
+        std::puts("zelvar-configure " ZELVAR_VERSION);
+        return 0;
+    }
+    // An option is never taken for a folder: "--help" once became the GPSS directory.
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args.at(i).startsWith(u'-')) {
+            std::fprintf(stderr, "zelvar-configure: unknown option %s\n", qPrintable(args.at(i)));
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
     if (args.size() != 2 && args.size() != 3) {
-        std::fprintf(stderr, "usage: zelvar-configure GPSS-DIRECTORY/ [HELP-FILE]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     try {

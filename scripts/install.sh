@@ -7,6 +7,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${1:?usage: install.sh PREFIX}
 cmake --install "$top/build" --prefix "$prefix" >/dev/null
 if [ -x "$prefix/bin/zelvar-configure" ]; then
-  "$prefix/bin/zelvar-configure" "$prefix/share/zelvar/gpss/" "$prefix/share/zelvar/help/zelvar.qch"
+  "$prefix/bin/zelvar-configure" "$prefix/lib/zelvar/gpss/" "$prefix/share/zelvar/help/zelvar.qch"
 fi
 echo "Zelvar installed under $prefix"

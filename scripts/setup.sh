@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Zelvar: installs the missing packages of a profile, then (unless
 # --deps-only) configures and builds that profile's build folder.
-#   scripts/setup.sh [run|test|bench|fuzz] [--deps-only]      (default: test)
+#   scripts/setup.sh [run|test|bench|fuzz|package] [--deps-only]      (default: test)
 # run:   what a user's build and the workbench need; builds build/ (no tests, warnings allowed)
 # test:  adds the real-window suite's X tools; builds build-tests/ (every test, warnings are errors)
 # bench: adds SimPy, the reference of the simulator benchmark (bench/run.sh builds its own folder)
 # fuzz:  adds clang and its libFuzzer runtime (scripts/fuzz.sh builds its own folder)
+# package: adds the tools that build, check and open the Debian package (scripts/package.sh packs an
+#        existing build)
 # ./run.sh and ./test.sh use separate folders, so one after the other rebuilds nothing.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,10 +16,10 @@ profile=test
 deps_only=0
 for a in "$@"; do
   case "$a" in
-    run | test | bench | fuzz) profile=$a ;;
+    run | test | bench | fuzz | package) profile=$a ;;
     --deps-only) deps_only=1 ;;
     *)
-      echo "usage: scripts/setup.sh [run|test|bench|fuzz] [--deps-only]" >&2
+      echo "usage: scripts/setup.sh [run|test|bench|fuzz|package] [--deps-only]" >&2
       exit 2
       ;;
   esac
@@ -32,12 +34,15 @@ run_packages=(
 test_packages=(python3 xvfb openbox xdotool x11-utils x11-xserver-utils xclip imagemagick)
 bench_packages=(python3-simpy3)
 fuzz_packages=(clang libclang-rt-dev)
+# libfile-mimeinfo-perl: without its mimetype, xdg-mime takes every model for text/plain.
+package_packages=(dpkg-dev file lintian desktop-file-utils appstream xdg-utils libfile-mimeinfo-perl shared-mime-info man-db)
 
 packages=("${run_packages[@]}")
 case "$profile" in
   test) packages+=("${test_packages[@]}") ;;
   bench) packages+=("${test_packages[@]}" "${bench_packages[@]}") ;; # the start-up benchmark uses Xvfb
   fuzz) packages+=("${fuzz_packages[@]}") ;;
+  package) packages+=("${test_packages[@]}" "${package_packages[@]}") ;; # the installed one runs in real windows
 esac
 missing=()
 for p in "${packages[@]}"; do

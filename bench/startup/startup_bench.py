@@ -27,7 +27,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix="zelvar-startup-")
     prefix = os.path.join(tmp, "prefix")
     subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
-    examples = os.path.join(prefix, "share", "zelvar", "gpss", "examples")
+    examples = os.path.join(prefix, "lib", "zelvar", "gpss", "examples")
     model = max((os.path.join(examples, f) for f in os.listdir(examples)), key=os.path.getsize)
     print(f"model: {os.path.basename(model)}, {os.path.getsize(model)} bytes")
     desk = Desktop(tmp, tmp)

@@ -8,10 +8,31 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+
+constexpr const char *kUsage = "Использование: gpssrept.exe report.gps ИМЯ.rpt\n"
+                               "               gpssrept.exe --help | --version\n"
+                               "Пишет стандартный отчёт по файлу результатов моделирования.\n";
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::fputs("gpssrept.exe " ZELVAR_VERSION "\n", stdout);
+        return 0;
+    }
+    if (argc >= 2 && argv[1][0] == '-') {
+        std::fprintf(stderr, "gpssrept.exe: неизвестный ключ %s\n", argv[1]);
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     if (argc != 3 || std::string(argv[1]).empty() || std::string(argv[2]).empty()) {
-        std::fputs("Использование: gpssrept.exe report.gps ИМЯ.rpt\n", stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::filesystem::path resultsPath = argv[1];

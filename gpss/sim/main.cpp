@@ -158,6 +158,11 @@ int runSession(const std::string &modelName)
     return result.exitCode;
 }
 
+constexpr const char *kUsage = "Запуск: gpsspc.exe @файл_модели.gps\n"
+                               "        gpsspc.exe --session @файл_модели.gps\n"
+                               "        gpsspc.exe --keywords | --help | --version\n"
+                               "Моделирует модель GPSS и пишет результаты в report.gps в текущей папке.\n";
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,6 +171,20 @@ int main(int argc, char **argv)
     SetConsoleOutputCP(CP_UTF8);
 #endif
     std::ios::sync_with_stdio(false);
+    // Asking for help or mistyping an option leaves the results of the last run in place.
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "gpsspc.exe " ZELVAR_VERSION "\n";
+        return 0;
+    }
+    if (argc >= 2 && argv[1][0] == '-' && std::string(argv[1]) != "--session" &&
+        std::string(argv[1]) != "--keywords") {
+        std::cerr << "gpsspc.exe: неизвестный ключ " << argv[1] << '\n' << kUsage;
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::remove(kResultsFile, ec);
 

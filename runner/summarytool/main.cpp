@@ -22,7 +22,8 @@ const char usage[] =
     "         the model as replication K runs it (its RMULT seeds), on standard output\n"
     "  -c      confidence level in per cent (default 95)\n"
     "  -t      title of the summary (default: the model named in the first results file)\n"
-    "  --base  seed base (default 20261216, the workbench's)\n";
+    "  --base  seed base (default 20261216, the workbench's)\n"
+    "       zelvar-summary --help | --version\n";
 
 int fail(const char *message)
 {
@@ -56,6 +57,9 @@ int main(int argc, char **argv)
         bool ok = true;
         if (a == u"-h" || a == u"--help") {
             std::cout << usage;
+            return 0;
+        } else if (a == u"--version") {
+            std::cout << "zelvar-summary " ZELVAR_VERSION "\n";
             return 0;
         } else if (a == u"-c" && hasValue) {
             confidence = args[++i].toInt(&ok);

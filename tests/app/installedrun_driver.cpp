@@ -25,7 +25,7 @@ void TestInstalledRun::freshUserRunsAModel()
 {
     const QString prefix = qEnvironmentVariable("ZELVAR_INSTALLED_PREFIX");
     QVERIFY2(!prefix.isEmpty(), "no installed workbench: system_install_test.sh starts this driver");
-    const QString gpss = prefix + QStringLiteral("/share/zelvar/gpss/");
+    const QString gpss = prefix + QStringLiteral("/lib/zelvar/gpss/");
 
     // No settings of the user's own: the installed defaults answer, and nobody is asked.
     ScriptedDialogs dialogs;

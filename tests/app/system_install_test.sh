@@ -16,7 +16,7 @@ chmod 755 "$tmp"
 prefix="$tmp/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 conf="$prefix/etc/xdg/Zelvar/1.0.conf"
-grep -qx "gpsspath=$prefix/share/zelvar/gpss/" "$conf" || { echo "no GPSS default in $conf"; cat "$conf"; exit 1; }
+grep -qx "gpsspath=$prefix/lib/zelvar/gpss/" "$conf" || { echo "no GPSS default in $conf"; cat "$conf"; exit 1; }
 
 cp "$driver" "$tmp/driver"
 chmod 755 "$tmp/driver"

@@ -92,12 +92,13 @@ class Session:
             if done.returncode != 0:
                 raise Failure("cmake --install failed: " + done.stderr.decode(errors="replace"))
         self.zelvar = os.path.join(self.prefix, "bin", "zelvar")
-        self.gpss = os.path.join(self.prefix, "share", "zelvar", "gpss")
+        self.gpss = os.path.join(self.prefix, "lib", "zelvar", "gpss")
         self.desk = Desktop(self.tmp, artefacts)
         self.apps = []
 
-    def start(self, *args):
-        """Starts the installed zelvar with the given arguments; its output goes to the artefacts."""
+    def start(self, *args, opener=None):
+        """Starts the installed zelvar with the given arguments (or OPENER with them, which is to
+        start it); its output goes to the artefacts."""
         env = dict(self.desk.env)
         for name in list(env):
             if name.startswith("QT_") or name.startswith("XDG_"):
@@ -107,12 +108,18 @@ class Session:
                    XDG_CACHE_HOME=os.path.join(self.tmp, "cache"),
                    XDG_DATA_HOME=os.path.join(self.tmp, "data"),
                    XDG_RUNTIME_DIR=os.path.join(self.tmp, "runtime"),
-                   XDG_CONFIG_DIRS=os.path.join(self.prefix, "etc", "xdg"),
+                   XDG_CONFIG_DIRS=self.system_config(),
                    NO_AT_BRIDGE="1")
         log = open(os.path.join(self.artefacts, f"zelvar-{len(self.apps) + 1}.log"), "w")
-        app = subprocess.Popen([self.zelvar, *args], cwd=self.home, env=env, stdout=log, stderr=log)
+        app = subprocess.Popen([*(opener or [self.zelvar]), *args], cwd=self.home, env=env, stdout=log, stderr=log)
         self.apps.append(app)
         return app
+
+    def system_config(self):
+        """Where the install put the defaults of every user: /etc/xdg for /usr and /usr/local."""
+        if self.prefix.rstrip("/") in ("/usr", "/usr/local"):
+            return "/etc/xdg"
+        return os.path.join(self.prefix, "etc", "xdg")
 
     def close(self):
         for app in self.apps:
@@ -720,6 +727,36 @@ def case_missing_file(s):
     s.desk.focus(box)
     s.desk.key("Return")
     s.wait_exit(app, 1, "after the error box")
+
+
+def case_open_from_file_manager(s):
+    """The file manager's way: xdg-open on an example model starts the workbench the desktop entry
+    names for its type; Ctrl+F9 runs it and the report opens beside it. Meant for an installed
+    package (ZELVAR_REALWIN_PREFIX=/usr), whose MIME type and desktop entry xdg-open reads."""
+    example = os.path.join(s.gpss, "examples", "bank.gps")
+    if not os.path.isfile(example):
+        raise Failure(f"no example {example}")
+    model = os.path.join(s.work, "bank.gps")
+    shutil.copyfile(example, model)
+    kind = subprocess.run(["xdg-mime", "query", "filetype", model], capture_output=True, text=True)
+    if kind.stdout.strip() != "text/x-gpss":
+        raise Failure(f"xdg-mime takes {model} for {kind.stdout.strip()!r}, not text/x-gpss")
+    app = s.start(model, opener=["xdg-open"])
+    s.main_window()
+    text = read_bytes(model).decode("cp1251").replace("\r\n", "\n")
+    s.expect_editor_text(text, "of the example")
+    s.desk.screenshot("opened")
+    s.desk.key("ctrl+F9")
+    s.answer_box("Return", "create the report")  # Yes
+    s.desk.wait_window(MAIN_TITLE, "the main window back after the run")
+
+    def report_shown():
+        shown = s.editor_text()
+        return shown != text and "TERMINATE" in shown
+    wait_for(report_shown, "the report of the example in the active window")
+    s.desk.screenshot("report")
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit after the run (xdg-open passes on the workbench's status)")
 
 
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
