@@ -163,6 +163,9 @@ int main(int argc, char **argv)
     // The simulator names the copy it ran "$" + the model's name.
     header.title = title.isEmpty() ? (firstModel.startsWith(u'$') ? firstModel.mid(1) : firstModel) : title;
     header.confidence = confidence;
+    // Results gathered anywhere say nothing of their seeds; the caller who knows the base says so.
+    if (baseGiven)
+        header.seeds = ExperimentSummary::seedsNote(base);
     const QString summary = ExperimentSummary::build(header, replications);
     // Text the code page can't hold (a stray name in a results file) becomes '?', not a failure.
     QString crlf = summary;

@@ -77,6 +77,15 @@ private slots:
                  qPrintable(text));
     }
 
+    void seedBaseOfResultsFiles()
+    {
+        const Run run = summary({QStringLiteral("--base"), QStringLiteral("7"), path("1/report.gps")});
+        QCOMPARE(run.status, 0);
+        const QString text = Cp1251::decode(run.out);
+        QVERIFY2(text.contains(QStringLiteral("Зерна: ")) && text.contains(QStringLiteral("базы 7 ")),
+                 qPrintable(text));
+    }
+
     void errorsOfTheCommandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
