@@ -65,7 +65,8 @@ bool SessionClient::start(const QString &gpssDir, const QString &documentName, c
 
 void SessionClient::send(const QByteArray &command)
 {
-    if (m_process.state() == QProcess::Running)
+    // While the process starts, QProcess keeps what is written for it.
+    if (m_process.state() != QProcess::NotRunning)
         m_process.write(command + '\n');
 }
 
@@ -83,7 +84,7 @@ void SessionClient::run()
 
 void SessionClient::goOn()
 {
-    if (m_process.state() == QProcess::Running && m_state.phase == SessionState::Phase::Paused)
+    if (m_process.state() != QProcess::NotRunning && m_state.phase == SessionState::Phase::Paused)
         m_state.phase = SessionState::Phase::Running;
 }
 
