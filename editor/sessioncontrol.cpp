@@ -1,6 +1,7 @@
 #include "sessioncontrol.h"
 
 #include "editorhost.h"
+#include "editunit.h"
 #include "errorguard.h"
 #include "modelsession.h"
 
@@ -48,7 +49,8 @@ QList<int> SessionControl::stopPointLines() const
 
 void SessionControl::Watch1Click()
 {
-    if (m_session)
+    // Only a model is watched: in a report window the menu is off, but the key still comes here.
+    if (m_session || !m_window->isModelMode())
         return;
     m_session = m_host->startSession(m_window);
     if (!m_session)

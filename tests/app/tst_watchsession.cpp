@@ -78,6 +78,7 @@ private slots:
     void continueEndsWithTheReportOfStart();
     void abortLeavesNoProcess();
     void stopPointStaysWithItsLine();
+    void reportWindowIsNeverWatched();
 
 private:
     // Opens the model in a window of a new host and starts its session.
@@ -279,6 +280,18 @@ void TestWatchSession::stopPointStaysWithItsLine()
     m_dialogs->message(abortedQuestion, QMessageBox::No);
     editor->sessionControl()->actions().Abort1->trigger();
     waitForEnd(editor);
+}
+
+void TestWatchSession::reportWindowIsNeverWatched()
+{
+    QFile report(m_root->filePath(QStringLiteral("m.rpt")));
+    QVERIFY(report.open(QIODevice::WriteOnly));
+    report.write(model);
+    report.close();
+    TEditForm *editor = m_host->create();
+    editor->LoadFile(report.fileName());
+    editor->sessionControl()->actions().Watch1->trigger();
+    QVERIFY(!editor->sessionControl()->isActive());
 }
 
 QTEST_MAIN(TestWatchSession)
