@@ -5,7 +5,9 @@
 #include "experimentrun.h"
 #include "funcunit.h"
 #include "gpssrun.h"
+#include "livesession.h"
 #include "runtarget.h"
+#include "sessionend.h"
 #include "statement.h"
 
 namespace EditorServices {
@@ -46,6 +48,27 @@ void startExperiment(TEditForm *model, const QString &gpssPath, QWidget *mainWin
 {
     ModelWindow target(model);
     StartExperiment(target, gpssPath, mainWindow);
+}
+
+ModelSession *startSession(TEditForm *model, const QString &gpssPath, QWidget *mainWindow)
+{
+    auto *session = new LiveSession(model, gpssPath, mainWindow);
+    if (session->started())
+        return session;
+    delete session;
+    return nullptr;
+}
+
+QString modelText(TEditForm *model)
+{
+    return model->document()->text();
+}
+
+void endSession(TEditForm *model, const QString &gpssPath, const SessionClient &session, bool aborted,
+                QWidget *mainWindow)
+{
+    ModelWindow target(model);
+    EndSession(target, gpssPath, session, aborted, mainWindow);
 }
 
 QString functionStatement(QWidget *parent)

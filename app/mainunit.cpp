@@ -260,6 +260,11 @@ void TMainForm::startExperiment(TEditForm *model)
     EditorServices::startExperiment(model, GpssPath, this);
 }
 
+ModelSession *TMainForm::startSession(TEditForm *model)
+{
+    return EditorServices::startSession(model, GpssPath, this);
+}
+
 QString TMainForm::functionStatement(QWidget *parent)
 {
     return EditorServices::functionStatement(parent);

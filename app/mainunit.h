@@ -48,6 +48,7 @@ public:
     QTableWidget *HlpGrid() const override { return m_hlpGrid; }
     void startRun(TEditForm *model) override;
     void startExperiment(TEditForm *model) override;
+    ModelSession *startSession(TEditForm *model) override;
     QString functionStatement(QWidget *parent) override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ModelSession;
 class QTableWidget;
 class QWidget;
 class TEditForm;
@@ -47,6 +48,8 @@ public:
     virtual void startRun(TEditForm *model) = 0;
     // Replications of model's text, summed up in a report window of its own.
     virtual void startExperiment(TEditForm *model) = 0;
+    // A watched run of model's text, owned by model; null when it could not start (the user was told).
+    virtual ModelSession *startSession(TEditForm *model) = 0;
     // The function wizard over parent: the FUNCTION statement to insert ('\n' between lines, ending
     // in one), empty when the user made none.
     virtual QString functionStatement(QWidget *parent) = 0;

@@ -20,6 +20,7 @@
 #include "resultsfile.h"
 #include "richedit.h"
 #include "searchdialogs.h"
+#include "sessioncontrol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,6 +162,8 @@ void TEditForm::createActions()
     a.PpMnuIns = make("PpMnuIns", QStringLiteral("Вст&авить"), {}, [this] { Paste1Click(); });
     a.PpFind = make("PpFind", QStringLiteral("&Найти..."), {}, [this] { Find1Click(); });
     a.PpReplace = make("PpReplace", QStringLiteral("&Заменить..."), {}, [this] { Replace1Click(); });
+    m_sessionControl = new SessionControl(this, m_host, m_edit);
+    connect(m_sessionControl, &SessionControl::activeChanged, this, &TEditForm::sessionActiveChanged);
     // F1 belongs to the text control, the only place the pop-up menu serves.
     m_edit->addAction(a.PpMnuHelp);
     a.PpMnuHelp->setShortcutContext(Qt::WidgetShortcut);
@@ -188,7 +191,10 @@ void TEditForm::createMenus()
                  {a.Undo1, nullptr, a.Cut1, a.Copy1, a.Paste1, a.SelAll, nullptr, a.Find1, a.Replace1});
     Objects = menu("Objects", QStringLiteral("Объе&кты"),
                    {a.Functions, nullptr, a.Highlight1, nullptr, a.NextError1, a.Charts1});
-    Design1 = menu("Design1", QStringLiteral("&Моделирование"), {a.Start1, a.Experiment1});
+    const SessionControl::Actions &s = m_sessionControl->actions();
+    Design1 = menu("Design1", QStringLiteral("&Моделирование"),
+                   {a.Start1, a.Experiment1, nullptr, s.Watch1, s.Step1, s.Continue1, s.Pause1, s.Abort1,
+                    nullptr, s.StopPoint1});
     Window1 = menu("Window1", QStringLiteral("&Окно"), {a.Tile1, a.Cascade1});
     Help1 = menu("Help1", CommandCaptions::helpMenu(), {a.Contents1, a.About1});
     PpMnu = menu("PpMnu", QString(),
@@ -469,7 +475,7 @@ void TEditForm::showCaret()
 void TEditForm::Start1Click()
 {
     // The shortcut reaches here only in model mode; the menu items are disabled otherwise.
-    if (!m_document->isModel())
+    if (!m_document->isModel() || m_sessionControl->isActive())
         return;
     m_recovery->writeNow();
     m_host->startRun(this);
@@ -477,10 +483,23 @@ void TEditForm::Start1Click()
 
 void TEditForm::Experiment1Click()
 {
-    if (!m_document->isModel())
+    if (!m_document->isModel() || m_sessionControl->isActive())
         return;
     m_recovery->writeNow();
     m_host->startExperiment(this);
+}
+
+void TEditForm::sessionActiveChanged(bool active)
+{
+    // The stop points and the counts must mean the text the session runs.
+    m_edit->setReadOnly(active || !m_document->isModel());
+    m_actions.Start1->setEnabled(!active);
+    m_actions.Experiment1->setEnabled(!active);
+    m_actions.PpDesign->setEnabled(!active);
+    if (active)
+        m_host->setStatusText(1, QStringLiteral("Идёт наблюдение: текст модели не изменяется"));
+    else
+        showModified(isModified());
 }
 
 void TEditForm::Tile1Click()

@@ -16,6 +16,7 @@ class QMenu;
 class ReplaceDialog;
 class RichEdit;
 class SearchDialog;
+class SessionControl;
 
 // A document window: one GPSS model (editable, can be run) or one report (read-only). The window
 // shows its Document and carries out the commands of its menus.
@@ -77,6 +78,8 @@ public:
     // The window's menus, in the order of the menu bar while this window is active.
     QList<QMenu *> menus() const;
     const Actions &actions() const { return m_actions; }
+    // The watched run's commands and stop points.
+    SessionControl *sessionControl() const { return m_sessionControl; }
 
     // Asks whether the window may close (a modified document offers to save); true to close.
     bool FormCloseQuery();
@@ -162,12 +165,14 @@ private:
     void goToModelLine(int line);
     // The report window opened last from this model window and still open.
     TEditForm *lastReport() const;
+    void sessionActiveChanged(bool active);
 
     EditorHost *m_host;
     RichEdit *m_edit;
     Document *m_document;
     DocumentRecovery *m_recovery;
     Actions m_actions;
+    SessionControl *m_sessionControl = nullptr;
     // The Save dialog's memory: the file name chosen last in this window.
     QString m_lastSaveName = QStringLiteral("noname");
     QList<QPointer<QMdiSubWindow>> m_owned;

@@ -117,23 +117,29 @@ void StartRun(RunTarget &target, const QString &gpssPath, QWidget *mainWindow)
     const ProcessStart::Outcome simulation =
         run.RunGpssProgram(simulatorProgram, {QLatin1Char('@') + RunNames::tempCopyName(documentName)});
     copy.removeNow();
-    if (simulation.started() && Dialogs::confirm(target.window(), reportQuestion(simulation),
-                                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-        const QString report = RunNames::reportName(documentName);
-        const QString reportPath = QDir(runDir).filePath(report);
-        // An old report must never pass for the new one.
-        if (QFile::exists(reportPath) && !QFile::remove(reportPath))
-            throw AppError(QStringLiteral("Не удаётся удалить старый отчёт '%1'").arg(reportPath));
-        const ProcessStart::Outcome reporting = run.RunGpssProgram(reportProgram, {resultsFile, report});
-        if (reporting.started()) {
-            const QString failure = reportFailure(reporting);
-            if (!failure.isEmpty()) {
-                Dialogs::error(target.window(), failure);
-            } else {
-                target.openReport(reportPath, report);
-                target.tile();
-            }
-        }
-    }
+    if (simulation.started())
+        run.OfferReport(simulation);
     workingDirectory.restore();
+}
+
+void GpssRun::OfferReport(const ProcessStart::Outcome &simulation)
+{
+    if (Dialogs::confirm(m_target.window(), reportQuestion(simulation), QMessageBox::Yes | QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    const QString report = RunNames::reportName(m_target.documentName());
+    const QString reportPath = QDir(m_runDir).filePath(report);
+    // An old report must never pass for the new one.
+    if (QFile::exists(reportPath) && !QFile::remove(reportPath))
+        throw AppError(QStringLiteral("Не удаётся удалить старый отчёт '%1'").arg(reportPath));
+    const ProcessStart::Outcome reporting = RunGpssProgram(reportProgram, {resultsFile, report});
+    if (!reporting.started())
+        return;
+    const QString failure = reportFailure(reporting);
+    if (!failure.isEmpty()) {
+        Dialogs::error(m_target.window(), failure);
+        return;
+    }
+    m_target.openReport(reportPath, report);
+    m_target.tile();
 }

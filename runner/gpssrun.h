@@ -26,6 +26,10 @@ public:
     // Runs a GPSS program of the GPSS directory in the run folder; when it can't be started, says so.
     ProcessStart::Outcome RunGpssProgram(const QString &programFileName, const QStringList &arguments);
 
+    // After a simulation that left its results in the run folder: asks whether to make the report,
+    // then makes it and opens it in a window of its own. Throws AppError when an old report won't go.
+    void OfferReport(const ProcessStart::Outcome &simulation);
+
 private:
     RunTarget &m_target;
     QString m_gpssDir;

@@ -58,6 +58,10 @@ public:
     // The main window's own run, experiment and wizard, over this host's window.
     void startRun(TEditForm *model) override { EditorServices::startRun(model, gpss, &area); }
     void startExperiment(TEditForm *model) override { EditorServices::startExperiment(model, gpss, &area); }
+    ModelSession *startSession(TEditForm *model) override
+    {
+        return EditorServices::startSession(model, gpss, &area);
+    }
     QString functionStatement(QWidget *parent) override { return EditorServices::functionStatement(parent); }
 
     QMdiArea area;

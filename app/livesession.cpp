@@ -1,0 +1,69 @@
+#include "livesession.h"
+
+#include "dialogs.h"
+#include "editorservices.h"
+#include "editunit.h"
+#include "errorguard.h"
+#include "sessionclient.h"
+
+LiveSession::LiveSession(TEditForm *model, const QString &gpssPath, QWidget *mainWindow)
+    : ModelSession(model), m_model(model), m_gpssPath(gpssPath), m_mainWindow(mainWindow),
+      m_client(new SessionClient(this))
+{
+    connect(m_client, &SessionClient::changed, this, &ModelSession::changed);
+    m_started = m_client->start(gpssPath, model->fileName(), EditorServices::modelText(model));
+    if (!m_started) {
+        Dialogs::error(model, m_client->error());
+        return;
+    }
+    // After the start: a program that could not start has been told of already.
+    connect(m_client, &SessionClient::over, this, &LiveSession::sessionOver);
+}
+
+LiveSession::~LiveSession() = default;
+
+ModelSession::View LiveSession::view() const
+{
+    const SessionState &state = m_client->state();
+    View view;
+    view.paused = state.phase == SessionState::Phase::Paused;
+    view.activeLine = view.paused ? state.stopLine : 0;
+    view.clock = state.clock;
+    view.blocks.reserve(state.blocks.size());
+    for (const SessionBlock &block : state.blocks)
+        view.blocks.append({block.line, block.current, block.entries});
+    return view;
+}
+
+void LiveSession::step(qint64 count)
+{
+    m_client->step(count);
+}
+
+void LiveSession::run()
+{
+    m_client->run();
+}
+
+void LiveSession::pause()
+{
+    m_client->pause();
+}
+
+void LiveSession::abort()
+{
+    m_aborted = true;
+    m_client->halt();
+}
+
+void LiveSession::setStopPoint(int line, bool on)
+{
+    m_client->setStopPoint(line, on);
+}
+
+void LiveSession::sessionOver()
+{
+    ErrorGuard::run(
+        [this] { EditorServices::endSession(m_model, m_gpssPath, *m_client, m_aborted, m_mainWindow); });
+    emit ended();
+}

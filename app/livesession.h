@@ -1,0 +1,40 @@
+#pragma once
+
+#include "modelsession.h"
+
+#include <QPointer>
+#include <QString>
+
+class SessionClient;
+class TEditForm;
+
+// A model window's session: the runner's session client, seen by the window through ModelSession.
+// At the end it offers the report as Start does, then says it has ended.
+class LiveSession : public ModelSession
+{
+    Q_OBJECT
+
+public:
+    // Starts the session of model's text; on failure it has said why and ended (see started()).
+    LiveSession(TEditForm *model, const QString &gpssPath, QWidget *mainWindow);
+    ~LiveSession() override;
+
+    bool started() const { return m_started; }
+
+    View view() const override;
+    void step(qint64 count) override;
+    void run() override;
+    void pause() override;
+    void abort() override;
+    void setStopPoint(int line, bool on) override;
+
+private:
+    void sessionOver();
+
+    TEditForm *m_model;
+    QString m_gpssPath;
+    QPointer<QWidget> m_mainWindow;
+    SessionClient *m_client;
+    bool m_started = false;
+    bool m_aborted = false;
+};

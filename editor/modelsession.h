@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+// A watched run of a model window's text, as the window sees it. app/ makes it from the runner's
+// session; the window only steers it and shows what it says.
+class ModelSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct BlockCount
+    {
+        int line = 0; // model line, from 1
+        qint64 current = 0;
+        qint64 entries = 0;
+    };
+
+    struct View
+    {
+        bool paused = false; // waiting for a command
+        int activeLine = 0;  // the active transaction's line while paused; 0 when none
+        double clock = 0;
+        QList<BlockCount> blocks;
+    };
+
+    using QObject::QObject;
+
+    virtual View view() const = 0;
+    virtual void step(qint64 count) = 0;
+    virtual void run() = 0;
+    virtual void pause() = 0;
+    // Ends the run now; its results so far are offered as any run's.
+    virtual void abort() = 0;
+    virtual void setStopPoint(int line, bool on) = 0;
+
+signals:
+    // view() changed; at most ten times a second.
+    void changed();
+    // The run is over and its end (the question, the report) done: the session may be deleted.
+    void ended();
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "modelsession.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTextCursor>
+
+class EditorHost;
+class QAction;
+class QPlainTextEdit;
+class TEditForm;
+
+// The commands of a model window's watched run and its stop points. One session per window; while it
+// is open the window's text must not change (the window makes itself read-only on active()).
+class SessionControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        QAction *Watch1 = nullptr;
+        QAction *Step1 = nullptr;
+        QAction *Continue1 = nullptr;
+        QAction *Pause1 = nullptr;
+        QAction *Abort1 = nullptr;
+        QAction *StopPoint1 = nullptr;
+    };
+
+    SessionControl(TEditForm *window, EditorHost *host, QPlainTextEdit *edit);
+    ~SessionControl() override;
+
+    const Actions &actions() const { return m_actions; }
+    ModelSession *session() const { return m_session; }
+    bool isActive() const { return m_session != nullptr; }
+    // The lines (from 1) with a stop point, in the text as it is now.
+    QList<int> stopPointLines() const;
+
+    void Watch1Click();
+    void Step1Click();
+    void Continue1Click();
+    void Pause1Click();
+    void Abort1Click();
+    void StopPoint1Click();
+
+signals:
+    // A session opened (true) or ended (false).
+    void activeChanged(bool active);
+
+private:
+    void sessionChanged();
+    void sessionEnded();
+    void updateActions();
+
+    TEditForm *m_window;
+    EditorHost *m_host;
+    QPlainTextEdit *m_edit;
+    Actions m_actions;
+    QPointer<ModelSession> m_session;
+    // A cursor at the start of each stop point's line: it moves with the line as the text is edited.
+    QList<QTextCursor> m_stopPoints;
+};
