@@ -120,7 +120,7 @@ grep -q 'GENERATE  22' "$model" || fail "the model was not changed"
 [ ! -e "$tmp/exp/9" ] || fail "replication folders of the earlier run are left"
 one_after_the_other 8 "$model" "$tmp/ref8"
 cmp -- "$tmp/exp/bank.exp.rpt" "$tmp/ref8/reference.rpt" || fail "the rerun's summary differs from 8 new replications"
-iconv -f CP1251 -t UTF-8 "$tmp/exp/bank.exp.rpt" | grep -q 'Прогонов: 8, использовано в расчете: 8' ||
+iconv -f CP1251 -t UTF-8 "$tmp/exp/bank.exp.rpt" | grep -q 'Прогонов: 8, использовано в расчёте: 8' ||
   fail "the rerun's summary does not count 8 replications"
 
 echo "the simulator missing"

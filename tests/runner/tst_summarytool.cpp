@@ -82,7 +82,7 @@ private slots:
         const Run run = summary({QStringLiteral("--base"), QStringLiteral("7"), path("1/report.gps")});
         QCOMPARE(run.status, 0);
         const QString text = Cp1251::decode(run.out);
-        QVERIFY2(text.contains(QStringLiteral("Зерна: ")) && text.contains(QStringLiteral("базы 7 ")),
+        QVERIFY2(text.contains(QStringLiteral("Зёрна: ")) && text.contains(QStringLiteral("базы 7 ")),
                  qPrintable(text));
     }
 
@@ -156,8 +156,8 @@ private slots:
         QVERIFY2(run.status == 0, run.err.constData());
         const QString text = Cp1251::decode(run.out);
         QVERIFY2(text.startsWith(QStringLiteral(" ЭКСПЕРИМЕНТ: bank.gps\r\n")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Прогонов: 4, использовано в расчете: 2.")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Зерна: ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Прогонов: 4, использовано в расчёте: 2.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Зёрна: ")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Прогон 2: Строка 3: нет метки ОКНО")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Прогон 4: нет файла")), qPrintable(text));
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral(
