@@ -57,11 +57,12 @@ QString titleText(const QString &title, const QString &lines)
 // Keeps a chart readable at whatever size it is shown (and exported): only as many class labels as
 // fit side by side, the bars' own labels only where they fit (standing on end if need be), and the
 // figures under the title on as many lines as they need.
-void keepReadable(QChart *chart, QCategoryAxis *classes, QBarSeries *series, const QStringList &names,
-                  const QList<double> &values, int digits, const QString &title,
+void keepReadable(QChart *chart, QCategoryAxis *classes, QValueAxis *axisY, QBarSeries *series,
+                  const QStringList &names, const QList<double> &values, int digits, const QString &title,
                   const QStringList &captionParts)
 {
     auto shownEvery = std::make_shared<int>(0);
+    const double top = axisY->max();
     auto relayout = [=](const QRectF &area) {
         const double width = area.width();
         if (width <= 0)
@@ -80,6 +81,10 @@ void keepReadable(QChart *chart, QCategoryAxis *classes, QBarSeries *series, con
             for (qsizetype i = 0; i < names.size(); i += every)
                 classes->append(names.at(i), double(i));
         }
+        // Changing the class labels lets the chart fit the value axis to the bars again: keep its
+        // round top, which the marks of a histogram reach too.
+        if (axisY->max() != top || axisY->min() != 0)
+            axisY->setRange(0, top);
 
         const QFontMetricsF valueMetrics(series->barSets().constFirst()->labelFont());
         double widestValue = 0;
@@ -145,7 +150,7 @@ QChart *barChart(const QString &title, const QStringList &names, const QList<dou
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     chart->setAnimationOptions(QChart::NoAnimation);
-    keepReadable(chart, classes, series, names, values, digits, title, captionParts);
+    keepReadable(chart, classes, axisY, series, names, values, digits, title, captionParts);
     return chart;
 }
 
