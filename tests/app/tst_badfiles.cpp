@@ -7,6 +7,7 @@
 #include "ordinaryuser.h"
 #include "richedit.h"
 #include "scripteddialogs.h"
+#include "stubgpssfolder.h"
 #include "testfiles.h"
 #include "testsettings.h"
 #include "textfile.h"
@@ -114,10 +115,7 @@ private slots:
     {
         m_settings = std::make_unique<TestSettings>();
         // A valid GPSS directory keeps the location dialog away.
-        m_gpss = std::make_unique<QTemporaryDir>();
-        writeBytes(m_gpss->filePath(QStringLiteral("gpsspc.exe")), "");
-        writeBytes(m_gpss->filePath(QStringLiteral("gpssrept.exe")), "");
-        TestSettings::store().setValue(QStringLiteral("gpsspath"), m_gpss->path() + u'/');
+        m_gpss = storeStubGpssFolder();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }

@@ -10,6 +10,7 @@
 #include "richedit.h"
 #include "scripteddialogs.h"
 #include "startup.h"
+#include "stubgpssfolder.h"
 #include "testfiles.h"
 #include "testsettings.h"
 
@@ -75,10 +76,7 @@ private slots:
     {
         // A valid GPSS directory keeps the location dialog away.
         m_settings = std::make_unique<TestSettings>();
-        m_gpss = std::make_unique<QTemporaryDir>();
-        writeBytes(m_gpss->filePath(QStringLiteral("gpsspc.exe")), "");
-        writeBytes(m_gpss->filePath(QStringLiteral("gpssrept.exe")), "");
-        TestSettings::store().setValue(QStringLiteral("gpsspath"), m_gpss->path() + u'/');
+        m_gpss = storeStubGpssFolder();
         Help::setHelpFile(QString());
         Help::setMissingHelpFile(QString());
     }

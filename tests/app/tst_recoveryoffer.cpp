@@ -8,6 +8,7 @@
 #include "richedit.h"
 #include "scripteddialogs.h"
 #include "startup.h"
+#include "stubgpssfolder.h"
 #include "testfiles.h"
 #include "testsettings.h"
 #include "textdifference.h"
@@ -33,10 +34,7 @@ private slots:
     void init()
     {
         m_settings = std::make_unique<TestSettings>();
-        m_gpss = std::make_unique<QTemporaryDir>();
-        writeBytes(m_gpss->filePath(QStringLiteral("gpsspc.exe")), "");
-        writeBytes(m_gpss->filePath(QStringLiteral("gpssrept.exe")), "");
-        TestSettings::store().setValue(QStringLiteral("gpsspath"), m_gpss->path() + u'/');
+        m_gpss = storeStubGpssFolder();
         Help::setHelpFile(QString());
         m_data = std::make_unique<QTemporaryDir>();
         m_files = std::make_unique<QTemporaryDir>();
