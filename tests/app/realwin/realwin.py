@@ -266,9 +266,11 @@ def run_model(s, model_text, name, watch_console):
 
 def case_run_with_report(s):
     """Ctrl+F9 with the bundled programs: the console, the question, the report beside the model."""
-    model = BANK + "         START     5000000\n"  # long enough for the console to be seen
+    # Long enough (seconds) for the console to be seen twice even when the desktop's polls are
+    # slow under load: at 5,000,000 a loaded machine once missed it.
+    model = BANK + "         START     15000000\n"
     app, report = run_model(s, model, "bank", watch_console=True)
-    for line in (r"TERMINATE\s+5000000\s", r"KASSA\s+5000000\s"):
+    for line in (r"TERMINATE\s+15000000\s", r"KASSA\s+15000000\s"):
         if not re.search(line, report):
             raise Failure(f"the report has no line like {line!r}:\n{report}")
     s.exit_by_menu()
