@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "replicationseeds.h"
+#include "textfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +78,9 @@ ClusterExperiment::Description prepare(const QString &modelName, const QString &
     const QString problem = placeProblem(dir);
     if (!problem.isEmpty())
         throw AppError(problem);
+    // A text that code page 1251 can't hold would fail after the first folders are made, and a folder
+    // left half prepared is refused next time: say so before writing anything.
+    TextFile::toBytes(text);
     return ClusterExperiment::prepareText(modelName, text, replications, confidence,
                                           ReplicationSeeds::defaultBase, dir);
 }

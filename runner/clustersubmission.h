@@ -24,8 +24,8 @@ Installation installation(const QString &programDir);
 QString placeProblem(const QString &dir);
 
 // Checks the place, then writes the prepared folder for the model's text (lines separated by '\n')
-// with the workbench's seed base. Throws AppError, with placeProblem's message and nothing written
-// when the place is refused.
+// with the workbench's seed base. Throws AppError, with nothing written when the place is refused
+// (placeProblem's message) or the text can't be written in code page 1251.
 ClusterExperiment::Description prepare(const QString &modelName, const QString &text, int replications,
                                        int confidence, const QString &dir);
 

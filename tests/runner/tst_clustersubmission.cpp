@@ -85,7 +85,8 @@ private slots:
     }
 
     // The folder written is the one zelvar-summary --prepare writes, with the workbench's seed base; an
-    // earlier preparation's replications go, and a refused place keeps all it holds.
+    // earlier preparation's replications go; a refused place keeps all it holds, and a text that code
+    // page 1251 can't hold writes nothing.
     void prepareWritesTheReplications()
     {
         const QString dir = m_dir.filePath(QStringLiteral("exp"));
@@ -108,6 +109,12 @@ private slots:
         QCOMPARE(lines(others + QStringLiteral("/1/mine.txt")), QStringList{QStringLiteral("mine")});
         QCOMPARE(lines(others + QStringLiteral("/bank.exp.rpt")), QStringList{QStringLiteral("mine")});
         QVERIFY(!QFileInfo::exists(others + QStringLiteral("/experiment.txt")));
+
+        const QString unwritable = m_dir.filePath(QStringLiteral("check mark"));
+        QVERIFY_THROWS_EXCEPTION(AppError, ClusterSubmission::prepare(QStringLiteral("bank.gps"),
+                                                                      model + QStringLiteral("* \u2713\n"), 2,
+                                                                      95, unwritable));
+        QVERIFY2(!QFileInfo::exists(unwritable), "a text code page 1251 can't hold left a folder");
     }
 
     // What the commands do, run as the user pastes them into a shell: each path reaches sbatch and
