@@ -104,12 +104,12 @@ QString commands(const Installation &installation, const QString &dir,
                 .arg(experiment.replications)
                 .arg(shellWord(logs + QStringLiteral("/%a/slurm.out")), shellWord(jobs.filePath(sbatchFile)),
                      shellWord(folder));
-    text += QStringLiteral("# Сводка %1, когда все прогоны прошли\n").arg(summary);
+    text += QStringLiteral("\n# Сводка %1, когда все прогоны прошли\n").arg(summary);
     text += QStringLiteral(
                 "sbatch --dependency=\"afterok:${job%%;*}\" --kill-on-invalid-dep=yes --output=%1 %2 %3\n")
                 .arg(shellWord(logs + QStringLiteral("/summary.out")),
                      shellWord(jobs.filePath(summaryJobFile)), shellWord(folder));
-    text += QStringLiteral("# Или сводка здесь, когда прогоны кончились\n");
+    text += QStringLiteral("\n# Или сводка здесь, когда прогоны кончились\n");
     text += QStringLiteral("%1 --runs %2 > %3\n")
                 .arg(shellWord(QDir(installation.programs).filePath(QStringLiteral("zelvar-summary"))),
                      shellWord(folder), shellWord(summary));
