@@ -34,6 +34,19 @@ public:
         return run(parent, request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     }
 
+    FileAnswer chooseFolder(QWidget *parent, const FileRequest &request) override
+    {
+        QFileDialog dialog(parent, request.title, request.directory);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        FileAnswer answer;
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            answer.accepted = true;
+            answer.path = dialog.selectedFiles().constFirst();
+        }
+        return answer;
+    }
+
     bool print(QWidget *parent, QPrinter *printer) override
     {
         QPrintDialog dialog(printer, parent);

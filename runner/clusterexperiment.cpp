@@ -21,11 +21,6 @@ QString textHash(const QString &text)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-QString summaryName(const QString &model)
-{
-    return QFileInfo(model).completeBaseName() + QStringLiteral(".exp.rpt");
-}
-
 void removeEarlierRuns(const QString &dir)
 {
     QDir folder(dir);
@@ -68,12 +63,23 @@ QString copyName(const QString &model)
     return u'$' + QFileInfo(model).fileName();
 }
 
+QString summaryName(const QString &model)
+{
+    return QFileInfo(model).completeBaseName() + QStringLiteral(".exp.rpt");
+}
+
 Description prepare(const QString &modelPath, int replications, int confidence, std::uint64_t base,
                     const QString &dir)
 {
-    const QString text = TextFile::read(modelPath);
+    return prepareText(QFileInfo(modelPath).fileName(), TextFile::read(modelPath), replications, confidence,
+                       base, dir);
+}
+
+Description prepareText(const QString &modelName, const QString &text, int replications, int confidence,
+                        std::uint64_t base, const QString &dir)
+{
     Description d;
-    d.model = QFileInfo(modelPath).fileName();
+    d.model = QFileInfo(modelName).fileName();
     d.hash = textHash(text);
     d.replications = replications;
     d.confidence = confidence;

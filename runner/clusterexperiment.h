@@ -23,10 +23,16 @@ const char descriptionFile[] = "experiment.txt";
 // "$bank.gps" for bank.gps: the simulator names its results after the copy it ran.
 QString copyName(const QString &model);
 
+// "bank.exp.rpt" for bank.gps: the summary's name, as the workbench names its own.
+QString summaryName(const QString &model);
+
 // Writes dir/1 ... dir/N with the model copy of each replication and dir/experiment.txt, after removing
 // the replication folders and summary an earlier preparation left. Throws AppError.
 Description prepare(const QString &modelPath, int replications, int confidence, std::uint64_t base,
                     const QString &dir);
+// The same for a model's text (lines separated by '\n') under its file name, as a window holds it.
+Description prepareText(const QString &modelName, const QString &text, int replications, int confidence,
+                        std::uint64_t base, const QString &dir);
 
 // Reads dir/experiment.txt; throws AppError when it is missing or damaged.
 Description read(const QString &dir);

@@ -42,6 +42,10 @@ ExperimentDialog::ExperimentDialog(QWidget *parent)
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    QPushButton *cluster =
+        buttons->addButton(QStringLiteral("Для &кластера..."), QDialogButtonBox::ActionRole);
+    cluster->setObjectName(QStringLiteral("ClusterBtn"));
+    connect(cluster, &QPushButton::clicked, this, &ExperimentDialog::clusterRequested);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -6,6 +6,7 @@ class QComboBox;
 class QSpinBox;
 
 // Asks how to run an experiment: how many replications, the confidence level, how many runs at once.
+// "Для кластера..." asks for the experiment to be prepared to run elsewhere instead.
 class ExperimentDialog : public QDialog
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
 
     // Defaults: 10 replications, 95 %, as many runs at once as the machine has cores.
     static Choice defaults();
+
+signals:
+    void clusterRequested();
 
 private:
     QSpinBox *m_replications;

@@ -1,8 +1,10 @@
 #include "experimentrun.h"
 
 #include "apperror.h"
+#include "clusterpreparation.h"
 #include "consolewindow.h"
 #include "dialogs.h"
+#include "errorguard.h"
 #include "experimentprogress.h"
 #include "experimentrunner.h"
 #include "gpssnames.h"
@@ -31,6 +33,11 @@ void StartExperiment(RunTarget &target, const QString &gpssPath, QWidget *mainWi
         return;
     }
     ExperimentDialog dialog(target.window());
+    // Prepared for a cluster, the experiment runs there: the dialog has done its job.
+    QObject::connect(&dialog, &ExperimentDialog::clusterRequested, &dialog, guarded([&target, &dialog] {
+        if (PrepareForCluster(target, dialog.choice(), &dialog))
+            dialog.reject();
+    }));
     if (dialog.exec() != QDialog::Accepted)
         return;
     RunExperiment(target, gpssPath, mainWindow, dialog.choice());

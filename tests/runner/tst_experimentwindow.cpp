@@ -1,6 +1,8 @@
 // The Experiment command in a real model window: the dialog, the progress in the console, the summary
-// window, and the abort button.
+// window, the abort button, and the experiment prepared for a cluster instead.
 #include "callbackchecks.h"
+#include "clustercommandswindow.h"
+#include "clusterexperiment.h"
 #include "consolewindow.h"
 #include "cp1251.h"
 #include "editunit.h"
@@ -8,6 +10,7 @@
 #include "fakehost.h"
 #include "fakeprograms.h"
 #include "richedit.h"
+#include "scripteddialogs.h"
 #include "testsettings.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -310,7 +314,157 @@ private slots:
         QCOMPARE(QDir(started).entryList(QDir::Files).size(), 2);
     }
 
+    // "Для кластера..." prepares the window's text (saved or not) with the dialog's choice in the folder
+    // the user picks, closes the dialog, and shows the commands that submit that folder; nothing runs.
+    void clusterButtonPreparesTheFolder()
+    {
+        TestSettings settings;
+        FakeHost host;
+        host.gpss = m_gpss; // no simulator there: nothing is to run
+        TEditForm *editor = host.create();
+        editor->LoadFile(m_modelPath);
+        editor->REdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->REdit(), QStringLiteral("* not saved yet"));
+        const QString place = m_temp.path() + QStringLiteral("/кластер 1");
+        ScriptedDialogs dialogs;
+        dialogs.folder(place);
+
+        CallbackChecks checks;
+        bool clicked = false;
+        bool closedCommands = false;
+        QElapsedTimer sinceClick;
+        QString commands;
+        Driver driver([&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<ExperimentDialog *>(modal)) {
+                if (!clicked) {
+                    clicked = true;
+                    sinceClick.start();
+                    clickCluster(dialog, checks, 4, 99);
+                } else if (closedCommands) {
+                    checks.fail(QStringLiteral("the experiment dialog stayed after its commands"));
+                    dialog->reject();
+                } else if (!dialogs.failures().isEmpty() || sinceClick.elapsed() > 20000) {
+                    checks.fail(QStringLiteral("no commands within 20 s of the press"));
+                    dialog->reject();
+                }
+            } else if (auto *window = qobject_cast<ClusterCommandsWindow *>(modal)) {
+                auto *text = window->findChild<QPlainTextEdit *>(QStringLiteral("ClusterCommandsText"));
+                if (checks.check(text && text->isReadOnly() &&
+                                     text->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard),
+                                 QStringLiteral("the commands are not a read-only, selectable text")))
+                    commands = text->toPlainText();
+                closedCommands = true;
+                window->reject();
+            }
+            return false;
+        });
+        editor->actions().Experiment1->trigger();
+
+        VERIFY_CALLBACKS(checks);
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY2(!commands.isEmpty(), "the commands never came");
+        QVERIFY2(commands.contains(QStringLiteral("--array=1-4 ")), qPrintable(commands));
+        QVERIFY2(commands.contains(QStringLiteral("'") + place + QStringLiteral("'")), qPrintable(commands));
+        QVERIFY2(commands.contains(QStringLiteral(" --runs '") + place + QStringLiteral("'")),
+                 qPrintable(commands));
+        // Where the job files of this program would be installed, beside its own folder.
+        QVERIFY2(commands.contains(QStringLiteral("/zelvar/cluster/experiment.sbatch'")),
+                 qPrintable(commands));
+
+        const ClusterExperiment::Description d = ClusterExperiment::read(place);
+        QCOMPARE(d.model, QStringLiteral("мой банк.gps"));
+        QCOMPARE(d.replications, 4);
+        QCOMPARE(d.confidence, 99);
+        for (int k = 1; k <= 4; ++k) {
+            QFile copy(place + QStringLiteral("/%1/$мой банк.gps").arg(k));
+            QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(copy.fileName()));
+            const QByteArray bytes = copy.readAll();
+            QVERIFY2(bytes.contains("\r\n* not saved yet") && bytes.contains("RMULT"), bytes.constData());
+        }
+        QVERIFY(!QFileInfo::exists(place + QStringLiteral("/5")));
+        QCOMPARE(host.area.subWindowList().size(), 1);
+    }
+
+    // A folder of the user's own is refused with a message, loses nothing, and the dialog stays.
+    void clusterButtonRefusesAFolderOfOtherFiles()
+    {
+        TestSettings settings;
+        FakeHost host;
+        host.gpss = m_gpss;
+        TEditForm *editor = host.create();
+        editor->LoadFile(m_modelPath);
+        const QString place = m_temp.path() + QStringLiteral("/мои файлы");
+        QVERIFY(QDir().mkpath(place + QStringLiteral("/1")));
+        for (const QString &name : {QStringLiteral("/1/notes.txt"), QStringLiteral("/мой банк.exp.rpt")}) {
+            QFile file(place + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("mine");
+        }
+        ScriptedDialogs dialogs;
+        dialogs.folder(place).message(QString());
+
+        CallbackChecks checks;
+        bool clicked = false;
+        bool openAfterRefusal = false;
+        QElapsedTimer sinceClick;
+        Driver driver([&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *window = qobject_cast<ClusterCommandsWindow *>(modal)) {
+                checks.fail(QStringLiteral("commands shown for a refused place"));
+                window->reject();
+                return false;
+            }
+            auto *dialog = qobject_cast<ExperimentDialog *>(modal);
+            if (!dialog)
+                return false;
+            if (!clicked) {
+                clicked = true;
+                sinceClick.start();
+                clickCluster(dialog, checks, 3, 95);
+                return false;
+            }
+            if (dialogs.seen().size() < 2 && sinceClick.elapsed() < 20000)
+                return false;
+            openAfterRefusal = dialogs.seen().size() == 2;
+            dialog->reject();
+            return true;
+        });
+        editor->actions().Experiment1->trigger();
+
+        VERIFY_CALLBACKS(checks);
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY2(openAfterRefusal, "no refusal within 20 s of the press, or the dialog closed");
+        const Dialogs::Message refusal = dialogs.seen().value(1).message;
+        QCOMPARE(refusal.caption, QStringLiteral("Error"));
+        QVERIFY2(refusal.text.contains(place) && refusal.text.contains(QStringLiteral("уже есть файлы")),
+                 qPrintable(refusal.text));
+        QCOMPARE(QDir(place).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("мой банк.exp.rpt")}));
+        QCOMPARE(QDir(place + QStringLiteral("/1")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("notes.txt")});
+    }
+
 private:
+    // Sets the experiment dialog's replications and level and presses "Для кластера..." from the dialog's
+    // own event loop: the press opens windows of its own, and the driver's timer is not called again
+    // while it is still in a call.
+    static void clickCluster(ExperimentDialog *dialog, CallbackChecks &checks, int replications, int level)
+    {
+        auto *count = dialog->findChild<QSpinBox *>(QStringLiteral("ReplicationsEdit"));
+        auto *confidence = dialog->findChild<QComboBox *>(QStringLiteral("ConfidenceBox"));
+        auto *cluster = dialog->findChild<QPushButton *>(QStringLiteral("ClusterBtn"));
+        if (!checks.check(count && confidence && cluster &&
+                              cluster->text().remove(u'&') == QStringLiteral("Для кластера..."),
+                          QStringLiteral("the experiment dialog lacks its cluster button"))) {
+            dialog->reject();
+            return;
+        }
+        count->setValue(replications);
+        confidence->setCurrentIndex(confidence->findData(level));
+        QMetaObject::invokeMethod(cluster, &QPushButton::click, Qt::QueuedConnection);
+    }
+
     QTemporaryDir m_temp;
     QString m_gpss;
     QString m_scratch;

@@ -12,6 +12,8 @@ const char *kindName(ScriptedDialogs::Kind kind)
         return "open dialog";
     case ScriptedDialogs::Kind::SaveFile:
         return "save dialog";
+    case ScriptedDialogs::Kind::Folder:
+        return "folder dialog";
     case ScriptedDialogs::Kind::Print:
         return "print dialog";
     case ScriptedDialogs::Kind::PrinterSetup:
@@ -60,6 +62,12 @@ ScriptedDialogs &ScriptedDialogs::openFile(const QString &path)
 ScriptedDialogs &ScriptedDialogs::saveFile(const QString &path)
 {
     m_steps.append({Kind::SaveFile, path, QMessageBox::NoButton, {}, !path.isEmpty(), {}});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::folder(const QString &path)
+{
+    m_steps.append({Kind::Folder, path, QMessageBox::NoButton, {}, !path.isEmpty(), {}});
     return *this;
 }
 
@@ -135,6 +143,15 @@ Dialogs::FileAnswer ScriptedDialogs::saveFile(QWidget *, const Dialogs::FileRequ
     if (!take(Kind::SaveFile, step, request.title) || !step.accepted)
         return {};
     return {true, step.text, request.selectedFilter};
+}
+
+Dialogs::FileAnswer ScriptedDialogs::chooseFolder(QWidget *, const Dialogs::FileRequest &request)
+{
+    m_seen.append({Kind::Folder, {}, request});
+    Step step;
+    if (!take(Kind::Folder, step, request.title) || !step.accepted)
+        return {};
+    return {true, step.text, QString()};
 }
 
 bool ScriptedDialogs::print(QWidget *, QPrinter *printer)

@@ -20,6 +20,7 @@ public:
         Message,
         OpenFile,
         SaveFile,
+        Folder,
         Print,
         PrinterSetup
     };
@@ -38,6 +39,7 @@ public:
     ScriptedDialogs &message(const QString &text, QMessageBox::StandardButton answer = QMessageBox::Ok);
     ScriptedDialogs &openFile(const QString &path); // empty path: cancelled
     ScriptedDialogs &saveFile(const QString &path); // empty path: cancelled
+    ScriptedDialogs &folder(const QString &path);   // empty path: cancelled
     // The callback may set up the printer (for example a PDF file); returns the answer.
     ScriptedDialogs &print(std::function<bool(QPrinter *)> answer);
     ScriptedDialogs &printerSetup(bool accepted);
@@ -53,6 +55,7 @@ public:
     QMessageBox::StandardButton message(QWidget *parent, const Dialogs::Message &message) override;
     Dialogs::FileAnswer openFile(QWidget *parent, const Dialogs::FileRequest &request) override;
     Dialogs::FileAnswer saveFile(QWidget *parent, const Dialogs::FileRequest &request) override;
+    Dialogs::FileAnswer chooseFolder(QWidget *parent, const Dialogs::FileRequest &request) override;
     bool print(QWidget *parent, QPrinter *printer) override;
     bool printerSetup(QWidget *parent, QPrinter *printer) override;
 
