@@ -21,6 +21,23 @@ QString textHash(const QString &text)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+// Preparing removes numbered folders and a summary: only those of an earlier preparation. A folder that
+// holds anything and is not a prepared experiment is refused whole, before anything changes.
+void checkPlace(const QString &dir)
+{
+    if (!QFileInfo(dir).isDir() ||
+        QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return;
+    try {
+        read(dir);
+    } catch (const AppError &) {
+        throw AppError(
+            QStringLiteral("%1 holds files but no readable %2, so it is not a prepared experiment: "
+                           "nothing was changed; prepare into a new or empty folder")
+                .arg(dir, QLatin1String(descriptionFile)));
+    }
+}
+
 void removeEarlierRuns(const QString &dir)
 {
     QDir folder(dir);
@@ -85,6 +102,7 @@ Description prepareText(const QString &modelName, const QString &text, int repli
     d.confidence = confidence;
     d.base = base;
 
+    checkPlace(dir);
     if (!QDir().mkpath(dir))
         throw AppError(QStringLiteral("Cannot create folder %1").arg(dir));
     removeEarlierRuns(dir);

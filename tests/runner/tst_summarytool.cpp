@@ -120,6 +120,7 @@ private slots:
     // --prepare: one folder per replication with its copy, what was prepared, and nothing left from before.
     void prepareWritesTheReplications()
     {
+        prepare(QStringLiteral("old"), 7);
         write(QStringLiteral("old/7/report.gps"), goodResults("0.500000"));
         write(QStringLiteral("old/bank.exp.rpt"), "old summary");
         const Run run = summary({QStringLiteral("--prepare"), QStringLiteral("2"), QStringLiteral("-c"),
@@ -140,6 +141,20 @@ private slots:
                      text.contains("confidence\t90\r\n") && text.contains("base\t20261216\r\n") &&
                      text.contains("hash\t"),
                  text.constData());
+    }
+
+    // A folder that is not a prepared experiment loses nothing: numbered folders of the user's own stay.
+    void prepareRefusesAForeignFolder()
+    {
+        write(QStringLiteral("home/2023/notes.txt"), "mine");
+        write(QStringLiteral("home/bank.exp.rpt"), "mine too");
+        const Run run =
+            summary({QStringLiteral("--prepare"), QStringLiteral("2"), path("bank.gps"), path("home")});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("not a prepared experiment"), run.err.constData());
+        QVERIFY(QFileInfo::exists(path("home/2023/notes.txt")));
+        QVERIFY(QFileInfo::exists(path("home/bank.exp.rpt")));
+        QVERIFY(!QFileInfo::exists(path("home/1")));
     }
 
     // --runs: exactly the prepared replications in order, with the seeds line, the user's own error
