@@ -406,6 +406,12 @@ void TestWatchSession::refusedStopPointIsTold()
     editor->sessionControl()->actions().StopPoint1->trigger();
     QTRY_VERIFY2_WITH_TIMEOUT(m_dialogs->allAnswered(), "the refusal was not told", 20000);
     QCOMPARE(editor->sessionControl()->stopPointLines(), QList<int>{2});
+    // Set and taken off again before the answer: the refused clear of a point never set is no news.
+    m_dialogs->message(QStringLiteral("Точка остановки не поставлена: в строке 8 модели нет блока."));
+    editor->sessionControl()->actions().StopPoint1->trigger();
+    editor->sessionControl()->actions().StopPoint1->trigger();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_dialogs->allAnswered(), "the refusal was not told", 20000);
+    QCOMPARE(editor->sessionControl()->stopPointLines(), QList<int>{2});
     m_dialogs->message(abortedQuestion, QMessageBox::No);
     editor->sessionControl()->actions().Abort1->trigger();
     waitForEnd(editor);
