@@ -4,6 +4,7 @@
 #include "richedit.h"
 
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
@@ -119,6 +120,15 @@ bool BlockMargin::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
+}
+
+void BlockMargin::mousePressEvent(QMouseEvent *event)
+{
+    const int line = event->button() == Qt::LeftButton ? lineAt(event->position().toPoint().y()) : 0;
+    if (line > 0)
+        emit clicked(line);
+    else
+        QWidget::mousePressEvent(event);
 }
 
 void BlockMargin::paintEvent(QPaintEvent *event)

@@ -26,7 +26,12 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // A click on the margin beside line (from 1): its stop point goes on or off.
+    void clicked(int line);
+
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -30,6 +30,7 @@ public:
     // No run any more: no counts, no active line, the columns back to their narrowest.
     void clearCounts();
     void setActiveLine(int line); // 0: none
+    int activeLine() const { return m_activeLine; }
     void setStopPoints(const QList<int> &lines);
 
     bool hasCounts() const { return m_hasCounts; }

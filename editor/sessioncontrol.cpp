@@ -9,6 +9,7 @@
 #include "richedit.h"
 
 #include <QAction>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -101,7 +102,11 @@ void SessionControl::Abort1Click()
 
 void SessionControl::StopPoint1Click()
 {
-    const QTextBlock block = m_edit->textCursor().block();
+    toggleStopPoint(m_edit->textCursor().block());
+}
+
+void SessionControl::toggleStopPoint(const QTextBlock &block)
+{
     const int line = block.blockNumber() + 1;
     const auto found = std::find_if(m_stopPoints.begin(), m_stopPoints.end(),
                                     [&](const QTextCursor &cursor) { return cursor.block() == block; });
@@ -122,9 +127,23 @@ void SessionControl::sessionChanged()
         return;
     const ModelSession::View view = m_session->view();
     m_marginModel.setCounts(view.blocks);
-    m_marginModel.setActiveLine(view.paused ? view.activeLine : 0);
+    const int active = view.paused ? view.activeLine : 0;
+    // A new stop is brought into sight, once: the user may scroll away from it.
+    if (active > 0 && active != m_marginModel.activeLine())
+        revealLine(active);
+    m_marginModel.setActiveLine(active);
     if (m_margin)
         m_margin->refresh();
+}
+
+void SessionControl::revealLine(int line)
+{
+    const int first = m_edit->cursorForPosition(QPoint(0, 0)).blockNumber() + 1;
+    const int last = m_edit->cursorForPosition(QPoint(0, m_edit->viewport()->height() - 1)).blockNumber() + 1;
+    if (line >= first && line < last)
+        return;
+    // Without wrapping the scroll bar counts lines: the line goes to the middle of the view.
+    m_edit->verticalScrollBar()->setValue(line - 1 - (last - first) / 2);
 }
 
 void SessionControl::sessionEnded()
@@ -187,6 +206,11 @@ void SessionControl::updateMargin()
         if (!wanted)
             return;
         m_margin = new BlockMargin(m_edit, [this]() -> const BlockMarginModel & { return marginModel(); });
+        connect(m_margin, &BlockMargin::clicked, this, guarded([this](int line) {
+                    const QTextBlock block = m_edit->document()->findBlockByNumber(line - 1);
+                    if (block.isValid())
+                        toggleStopPoint(block);
+                }));
     }
     m_margin->setShown(wanted);
 }

@@ -11,6 +11,7 @@
 class BlockMargin;
 class EditorHost;
 class QAction;
+class QTextBlock;
 class RichEdit;
 class TEditForm;
 
@@ -66,6 +67,8 @@ private:
     void updateActions();
 
     void updateMargin();
+    void toggleStopPoint(const QTextBlock &block);
+    void revealLine(int line);
     void sessionRefused(const QString &message, int stopLine);
     void tellRefusals();
 

@@ -19,7 +19,9 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QtTest>
 
@@ -113,6 +115,7 @@ private slots:
     void textStaysAsItRuns();
     void marginOnlyWhileNeeded();
     void toolBarFollowsTheActiveWindow();
+    void stopComesIntoSight();
 
 private:
     // Opens the model in a window of a new host and starts its session.
@@ -507,6 +510,15 @@ void TestWatchSession::marginOnlyWhileNeeded()
     QVERIFY(editor->REdit()->viewport()->x() > withMarks);
     QCOMPARE(control->margin()->width(),
              editor->REdit()->viewport()->x() - editor->REdit()->contentsRect().left());
+    // A click beside a line sets its stop point, a second one takes it off.
+    const int line3 = editor->REdit()
+                          ->cursorRect(QTextCursor(editor->document()->textDocument()->findBlockByNumber(2)))
+                          .center()
+                          .y();
+    QTest::mouseClick(control->margin(), Qt::LeftButton, {}, QPoint(2, line3));
+    QCOMPARE(control->stopPointLines(), QList<int>{3});
+    QTest::mouseClick(control->margin(), Qt::LeftButton, {}, QPoint(2, line3));
+    QCOMPARE(control->stopPointLines(), QList<int>{});
     m_dialogs->message(abortedQuestion, QMessageBox::No);
     control->actions().Abort1->trigger();
     waitForEnd(editor);
@@ -544,6 +556,37 @@ void TestWatchSession::toolBarFollowsTheActiveWindow()
     waitForEnd(watched);
     QVERIFY(bar->isHidden());
     Q_UNUSED(other);
+}
+
+void TestWatchSession::stopComesIntoSight()
+{
+    QFile file(m_root->filePath(QStringLiteral("long.gps")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("*\r\n").repeated(200) + model);
+    file.close();
+    TEditForm *editor = m_host->create();
+    editor->LoadFile(file.fileName());
+    const int seize = 203;
+    editor->ShowLine(seize);
+    editor->sessionControl()->actions().StopPoint1->trigger();
+    editor->ShowLine(1);
+    RichEdit *edit = editor->REdit();
+    const auto inSight = [edit](int line) {
+        return edit->cursorForPosition(QPoint(0, 0)).blockNumber() + 1 <= line &&
+               line < edit->cursorForPosition(QPoint(0, edit->viewport()->height() - 1)).blockNumber() + 1;
+    };
+    QVERIFY(!inSight(seize));
+    editor->sessionControl()->actions().Watch1->trigger();
+    waitForPause(editor, 0);
+    // The user looks elsewhere while the run goes on.
+    edit->verticalScrollBar()->setValue(0);
+    QVERIFY(!inSight(seize));
+    editor->sessionControl()->actions().Continue1->trigger();
+    waitForPause(editor, 2);
+    QVERIFY(inSight(seize));
+    m_dialogs->message(abortedQuestion, QMessageBox::No);
+    editor->sessionControl()->actions().Abort1->trigger();
+    waitForEnd(editor);
 }
 
 QTEST_MAIN(TestWatchSession)
