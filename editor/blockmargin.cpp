@@ -136,6 +136,8 @@ void BlockMargin::paintEvent(QPaintEvent *event)
     const BlockMarginModel &model = m_model();
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(width() - 1, event->rect().top(), width() - 1, event->rect().bottom());
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics metrics(font());
     const int digit = metrics.horizontalAdvance(u'9');
