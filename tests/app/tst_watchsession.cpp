@@ -116,6 +116,7 @@ private slots:
     void marginOnlyWhileNeeded();
     void toolBarFollowsTheActiveWindow();
     void stopComesIntoSight();
+    void exitAsksAboutTheSession();
 
 private:
     // Opens the model in a window of a new host and starts its session.
@@ -587,6 +588,29 @@ void TestWatchSession::stopComesIntoSight()
     m_dialogs->message(abortedQuestion, QMessageBox::No);
     editor->sessionControl()->actions().Abort1->trigger();
     waitForEnd(editor);
+}
+
+void TestWatchSession::exitAsksAboutTheSession()
+{
+    TestSettings::store().setValue(QStringLiteral("gpsspath"), m_host->gpss + u'/');
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    TEditForm *watched = form->createEditor();
+    watched->LoadFile(m_root->filePath(QStringLiteral("m.gps")));
+    watched->sessionControl()->actions().Watch1->trigger();
+    waitForPause(watched, 0);
+    m_dialogs->message(closeQuestion, QMessageBox::No);
+    form->Exit1Click();
+    QVERIFY2(m_dialogs->problems().isEmpty(), qPrintable(m_dialogs->problems()));
+    QVERIFY(form->isVisible());
+    QVERIFY(watched->sessionControl()->isActive());
+    // Yes ends the program: its windows go, and the session's process with them.
+    m_dialogs->message(closeQuestion, QMessageBox::Yes);
+    form->Exit1Click();
+    QVERIFY2(m_dialogs->problems().isEmpty(), qPrintable(m_dialogs->problems()));
+    QVERIFY(!form->isVisible());
+    form.reset();
+    QCOMPARE(childProcesses(), QByteArray());
 }
 
 QTEST_MAIN(TestWatchSession)
