@@ -12,7 +12,7 @@
 
 namespace {
 
-// Room around the columns, in digit widths.
+// Room before each count column, in digit widths.
 constexpr int kGap = 1;
 
 } // namespace
@@ -59,11 +59,6 @@ void BlockMargin::refresh()
         place();
     }
     update();
-}
-
-QSize BlockMargin::sizeHint() const
-{
-    return {fittingWidth(), 0};
 }
 
 int BlockMargin::fittingWidth() const

@@ -20,11 +20,8 @@ public:
     BlockMargin(RichEdit *edit, std::function<const BlockMarginModel &()> model);
 
     void setShown(bool shown);
-    bool isShown() const { return m_shown; }
     // The model changed: the margin fits its width to it and repaints.
     void refresh();
-
-    QSize sizeHint() const override;
 
 signals:
     // A click on the margin beside line (from 1): its stop point goes on or off.
