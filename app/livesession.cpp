@@ -10,6 +10,7 @@ LiveSession::LiveSession(TEditForm *model, const QString &gpssPath, QWidget *mai
     : ModelSession(model), m_model(model), m_gpssPath(gpssPath), m_mainWindow(mainWindow),
       m_client(new SessionClient(this))
 {
+    connect(m_client, &SessionClient::changed, this, &LiveSession::tellRefusals);
     connect(m_client, &SessionClient::changed, this, &ModelSession::changed);
     m_started = m_client->start(gpssPath, model->fileName(), EditorServices::modelText(model));
     if (!m_started) {
@@ -28,6 +29,7 @@ ModelSession::View LiveSession::view() const
     View view;
     view.paused = state.phase == SessionState::Phase::Paused;
     view.activeLine = view.paused ? state.stopLine : 0;
+    view.activeTransaction = view.paused ? state.stopTransaction : 0;
     view.clock = state.clock;
     view.blocks.reserve(state.blocks.size());
     for (const SessionBlock &block : state.blocks)
@@ -59,6 +61,17 @@ void LiveSession::abort()
 void LiveSession::setStopPoint(int line, bool on)
 {
     m_client->setStopPoint(line, on);
+}
+
+void LiveSession::tellRefusals()
+{
+    const QList<SessionRefusal> &refusals = m_client->state().refusals;
+    for (; m_refusalsTold < refusals.size(); ++m_refusalsTold) {
+        const SessionRefusal &refusal = refusals.at(m_refusalsTold);
+        // A stop point cleared where the simulator had none was never there: nothing to tell.
+        if (!refusal.clearsStopPoint)
+            emit refused(refusal.message, refusal.stopPointLine);
+    }
 }
 
 void LiveSession::sessionOver()

@@ -30,6 +30,7 @@ public:
 
 private:
     void sessionOver();
+    void tellRefusals();
 
     TEditForm *m_model;
     QString m_gpssPath;
@@ -37,4 +38,5 @@ private:
     SessionClient *m_client;
     bool m_started = false;
     bool m_aborted = false;
+    qsizetype m_refusalsTold = 0;
 };

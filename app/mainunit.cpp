@@ -12,6 +12,7 @@
 #include "helpviewer.h"
 #include "recoveryservice.h"
 #include "resources.h"
+#include "sessioncontrol.h"
 #include "settingsstore.h"
 #include "vpathunit.h"
 
@@ -28,6 +29,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -81,6 +83,11 @@ TMainForm::TMainForm(QWidget *parent)
     m_hlpGrid->setFocusPolicy(Qt::NoFocus);
 
     createMenus();
+    // The commands of a watched run, for the active window while it has one.
+    m_sessionBar = addToolBar(QStringLiteral("Наблюдение"));
+    m_sessionBar->setObjectName(QStringLiteral("SessionBar"));
+    m_sessionBar->setMovable(false);
+    m_sessionBar->hide();
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { mergeMenus(); });
     mergeMenus();
 
@@ -122,11 +129,23 @@ void TMainForm::mergeMenus()
     QList<QMenu *> current;
     for (QAction *a : menuBar()->actions())
         current << a->menu();
-    if (current == wanted)
-        return;
-    menuBar()->clear();
-    for (QMenu *menu : wanted)
-        menuBar()->addMenu(menu);
+    if (current != wanted) {
+        menuBar()->clear();
+        for (QMenu *menu : wanted)
+            menuBar()->addMenu(menu);
+    }
+    showSessionBar();
+}
+
+void TMainForm::showSessionBar()
+{
+    TEditForm *editor = activeEditor();
+    const bool watched = editor && editor->sessionControl()->isActive();
+    if (watched && m_sessionBar->actions() != editor->sessionControl()->toolBarActions()) {
+        m_sessionBar->clear();
+        m_sessionBar->addActions(editor->sessionControl()->toolBarActions());
+    }
+    m_sessionBar->setVisible(watched);
 }
 
 QList<QMenu *> TMainForm::shownMenus() const
@@ -208,6 +227,7 @@ QMdiSubWindow *TMainForm::addEditor(TEditForm *editor)
     QMdiSubWindow *sub = m_mdi->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(windowIcon());
+    connect(editor->sessionControl(), &SessionControl::activeChanged, this, [this] { showSessionBar(); });
     sub->show();
     // The window's outer size, frame and title included; the text control's size hint must not win.
     sub->setGeometry(QRect(freeCorner(sub), QSize(478, 291)));

@@ -10,6 +10,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTableWidget;
+class QToolBar;
 class TEditForm;
 
 // The MDI frame: holds the document windows, the shared status bar and the hidden keyword table,
@@ -28,6 +29,8 @@ public:
     QMdiArea *mdiArea() const { return m_mdi; }
     QString statusText(int panel) const;
     QList<QMenu *> shownMenus() const;
+    // The toolbar of a watched run: shown while the active window has a session.
+    QToolBar *sessionBar() const { return m_sessionBar; }
     // A word about recovery files in the status line (one that could not be written, say).
     void showRecoveryNote(const QString &text);
 
@@ -61,6 +64,7 @@ private:
     void readConfiguration();
     void createMenus();
     void mergeMenus();
+    void showSessionBar();
     void CloseAllChildren();
     QMdiSubWindow *addEditor(TEditForm *editor);
     QPoint freeCorner(const QMdiSubWindow *placed) const;
@@ -71,6 +75,7 @@ private:
     QTableWidget *m_hlpGrid;
     QMenu *File1 = nullptr;
     QMenu *Help1 = nullptr;
+    QToolBar *m_sessionBar = nullptr;
     bool FUntitled = false;
     QString GpssPath;
     // Where the start-up places the window's frame, until the window manager has framed it.

@@ -39,6 +39,7 @@ namespace {
 
 const QString kNoName = QStringLiteral("noname.gps");
 const QString kModified = QStringLiteral("Изменён");
+const QString kWatched = QStringLiteral("Идёт наблюдение: текст модели не изменяется");
 
 // The printer is one for the whole program, as Printer Setup chooses it for every window.
 QPrinter &sharedPrinter()
@@ -193,8 +194,8 @@ void TEditForm::createMenus()
                    {a.Functions, nullptr, a.Highlight1, nullptr, a.NextError1, a.Charts1});
     const SessionControl::Actions &s = m_sessionControl->actions();
     Design1 = menu("Design1", QStringLiteral("&Моделирование"),
-                   {a.Start1, a.Experiment1, nullptr, s.Watch1, s.Step1, s.Continue1, s.Pause1, s.Abort1,
-                    nullptr, s.StopPoint1});
+                   {a.Start1, a.Experiment1, nullptr, s.Watch1, s.Step1, s.StepN1, s.Continue1, s.Pause1,
+                    s.Abort1, nullptr, s.StopPoint1});
     Window1 = menu("Window1", QStringLiteral("&Окно"), {a.Tile1, a.Cascade1});
     Help1 = menu("Help1", CommandCaptions::helpMenu(), {a.Contents1, a.About1});
     PpMnu = menu("PpMnu", QString(),
@@ -299,6 +300,13 @@ void TEditForm::SaveDocument()
 
 bool TEditForm::FormCloseQuery()
 {
+    // A watched run is interrupted only when the user says so.
+    if (m_sessionControl->isActive() && !m_closeAfterSession &&
+        Dialogs::confirm(this,
+                         QStringLiteral("Идёт наблюдение за моделью ") + PathParts::filePart(fileName()) +
+                             QStringLiteral(".\rПрервать его и закрыть окно?"),
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
     if (!isModified())
         return true;
     const auto answer = Dialogs::confirm(this,
@@ -322,10 +330,22 @@ bool TEditForm::FormCloseQuery()
 
 void TEditForm::closeEvent(QCloseEvent *event)
 {
-    bool canClose = false;
-    if (!ErrorGuard::run([&] { canClose = FormCloseQuery(); }))
-        canClose = false;
-    if (!canClose) {
+    if (!m_closeAfterSession) {
+        bool canClose = false;
+        if (!ErrorGuard::run([&] { canClose = FormCloseQuery(); }))
+            canClose = false;
+        if (!canClose) {
+            event->ignore();
+            return;
+        }
+    }
+    if (m_sessionControl->isActive()) {
+        // The session ends as by Прервать, with its question and report; then the window goes
+        // (sessionActiveChanged).
+        if (!m_closeAfterSession) {
+            m_closeAfterSession = true;
+            m_sessionControl->Abort1Click();
+        }
         event->ignore();
         return;
     }
@@ -405,7 +425,8 @@ void TEditForm::Edit1Click()
     m_actions.PpmnuCut->setEnabled(selection);
     m_actions.Copy1->setEnabled(selection);
     m_actions.PpMnuCopy->setEnabled(selection);
-    m_actions.Undo1->setEnabled(m_edit->document()->isUndoAvailable());
+    // Undo works on the text whatever the control allows: a watched run's text must stay as it runs.
+    m_actions.Undo1->setEnabled(m_edit->document()->isUndoAvailable() && !m_sessionControl->isActive());
 }
 
 // The editing shortcuts refresh the Edit menu first, and a disabled item's key does nothing.
@@ -470,6 +491,9 @@ void TEditForm::showCaret()
     int column = 0;
     CaretLineCol(line, column);
     m_host->setStatusText(0, QStringLiteral("%1: %2").arg(line).arg(column));
+    // Another window may have written over the reason since: a key or a click here says it again.
+    if (m_sessionControl->isActive())
+        m_host->setStatusText(1, kWatched);
 }
 
 void TEditForm::Start1Click()
@@ -496,10 +520,17 @@ void TEditForm::sessionActiveChanged(bool active)
     m_actions.Start1->setEnabled(!active);
     m_actions.Experiment1->setEnabled(!active);
     m_actions.PpDesign->setEnabled(!active);
+    // Commands that change the text past its read-only state.
+    m_actions.Functions->setEnabled(!active);
+    m_actions.Replace1->setEnabled(!active);
+    m_actions.PpReplace->setEnabled(!active);
     if (active)
-        m_host->setStatusText(1, QStringLiteral("Идёт наблюдение: текст модели не изменяется"));
+        m_host->setStatusText(1, kWatched);
     else
         showModified(isModified());
+    // A close the user agreed to waited for the session's end.
+    if (!active && m_closeAfterSession)
+        QMetaObject::invokeMethod(this, &TEditForm::Close1Click, Qt::QueuedConnection);
 }
 
 void TEditForm::Tile1Click()
@@ -593,6 +624,11 @@ void TEditForm::searchEnded(SearchDialog *dialog)
 
 void TEditForm::ReplaceDlgReplace()
 {
+    // A dialog opened before the session began may still be there.
+    if (m_sessionControl->isActive()) {
+        m_host->setStatusText(1, kWatched);
+        return;
+    }
     m_search.FSearchEnded = false;
     if (ReplaceDlg->isReplaceAll()) {
         ReplaceAll();
@@ -637,6 +673,8 @@ void TEditForm::ReplaceAll()
 
 void TEditForm::FunctionsClick()
 {
+    if (m_sessionControl->isActive())
+        return;
     const QString statement = m_host->functionStatement(this);
     if (statement.isEmpty())
         return;
@@ -691,7 +729,8 @@ void TEditForm::PpMnuHelpClick()
 
 void TEditForm::openReport(const QString &fullPath, const QString &caption, bool withResults)
 {
-    TEditForm *report = m_host->createOwnedEditor(this);
+    // A window closing after its session's end leaves that session's report open.
+    TEditForm *report = m_closeAfterSession ? m_host->createEditor() : m_host->createOwnedEditor(this);
     // The results file lies beside the report, in the folder of the run.
     report->setRunSource(this, withResults ? QFileInfo(fullPath).dir().filePath(GpssNames::resultsFile())
                                            : QString());

@@ -173,6 +173,8 @@ private:
     DocumentRecovery *m_recovery;
     Actions m_actions;
     SessionControl *m_sessionControl = nullptr;
+    // The user agreed to close the window while its session ran: it goes once the session has ended.
+    bool m_closeAfterSession = false;
     // The Save dialog's memory: the file name chosen last in this window.
     QString m_lastSaveName = QStringLiteral("noname");
     QList<QPointer<QMdiSubWindow>> m_owned;

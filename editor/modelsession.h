@@ -23,6 +23,9 @@ public:
         int activeLine = 0;  // the active transaction's line while paused; 0 when none
         double clock = 0;
         QList<BlockCount> blocks;
+
+        // The transaction the run stopped at while paused; 0 when none.
+        qint64 activeTransaction = 0;
     };
 
     using QObject::QObject;
@@ -40,4 +43,8 @@ signals:
     void changed();
     // The run is over and its end (the question, the report) done: the session may be deleted.
     void ended();
+
+    // The simulator refused a command: why, in its words. stopLine: the line of a stop point it refused
+    // to set, 0 for any other command.
+    void refused(const QString &message, int stopLine);
 };

@@ -12,6 +12,9 @@ class RichEdit : public QPlainTextEdit
 public:
     explicit RichEdit(QWidget *parent = nullptr);
 
+    // Room left of the text for a margin of the window's (0: none).
+    void setLeftMargin(int width) { setViewportMargins(width, 0, 0, 0); }
+
     // Called for an editing shortcut; the key never reaches the control itself.
     std::function<void(QKeySequence::StandardKey)> editShortcut;
 

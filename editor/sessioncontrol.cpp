@@ -1,18 +1,22 @@
 #include "sessioncontrol.h"
 
+#include "blockmargin.h"
+#include "dialogs.h"
 #include "editorhost.h"
 #include "editunit.h"
 #include "errorguard.h"
 #include "modelsession.h"
+#include "richedit.h"
 
 #include <QAction>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
-SessionControl::SessionControl(TEditForm *window, EditorHost *host, QPlainTextEdit *edit)
+SessionControl::SessionControl(TEditForm *window, EditorHost *host, RichEdit *edit)
     : QObject(edit), m_window(window), m_host(host), m_edit(edit)
 {
     auto make = [this](const char *name, const QString &caption, QKeySequence shortcut,
@@ -33,6 +37,8 @@ SessionControl::SessionControl(TEditForm *window, EditorHost *host, QPlainTextEd
     a.Abort1 = make("Abort1", QStringLiteral("П&рервать"), {}, [this] { Abort1Click(); });
     a.StopPoint1 = make("StopPoint1", QStringLiteral("&Точка остановки"), QKeySequence(Qt::Key_F5),
                         [this] { StopPoint1Click(); });
+
+    a.StepN1 = make("StepN1", QStringLiteral("Шаг &N..."), {}, [this] { StepN1Click(); });
     updateActions();
 }
 
@@ -57,9 +63,12 @@ void SessionControl::Watch1Click()
         return;
     connect(m_session, &ModelSession::changed, this, &SessionControl::sessionChanged);
     connect(m_session, &ModelSession::ended, this, &SessionControl::sessionEnded);
+    connect(m_session, &ModelSession::refused, this, &SessionControl::sessionRefused);
     for (int line : stopPointLines())
         m_session->setStopPoint(line, true);
+    m_marginModel.setCounts({});
     updateActions();
+    updateMargin();
     emit activeChanged(true);
 }
 
@@ -93,7 +102,11 @@ void SessionControl::Abort1Click()
 
 void SessionControl::StopPoint1Click()
 {
-    const QTextBlock block = m_edit->textCursor().block();
+    toggleStopPoint(m_edit->textCursor().block());
+}
+
+void SessionControl::toggleStopPoint(const QTextBlock &block)
+{
     const int line = block.blockNumber() + 1;
     const auto found = std::find_if(m_stopPoints.begin(), m_stopPoints.end(),
                                     [&](const QTextCursor &cursor) { return cursor.block() == block; });
@@ -104,11 +117,33 @@ void SessionControl::StopPoint1Click()
         m_stopPoints.erase(found);
     if (m_session)
         m_session->setStopPoint(line, on);
+    updateMargin();
 }
 
 void SessionControl::sessionChanged()
 {
     updateActions();
+    if (!m_session)
+        return;
+    const ModelSession::View view = m_session->view();
+    m_marginModel.setCounts(view.blocks);
+    const int active = view.paused ? view.activeLine : 0;
+    // A new stop is brought into sight, once: the user may scroll away from it.
+    if (active > 0 && active != m_marginModel.activeLine())
+        revealLine(active);
+    m_marginModel.setActiveLine(active);
+    if (m_margin)
+        m_margin->refresh();
+}
+
+void SessionControl::revealLine(int line)
+{
+    const int first = m_edit->cursorForPosition(QPoint(0, 0)).blockNumber() + 1;
+    const int last = m_edit->cursorForPosition(QPoint(0, m_edit->viewport()->height() - 1)).blockNumber() + 1;
+    if (line >= first && line < last)
+        return;
+    // Without wrapping the scroll bar counts lines: the line goes to the middle of the view.
+    m_edit->verticalScrollBar()->setValue(line - 1 - (last - first) / 2);
 }
 
 void SessionControl::sessionEnded()
@@ -117,7 +152,9 @@ void SessionControl::sessionEnded()
     m_session = nullptr;
     if (ended)
         ended->deleteLater();
+    m_marginModel.clearCounts();
     updateActions();
+    updateMargin();
     emit activeChanged(false);
 }
 
@@ -127,7 +164,76 @@ void SessionControl::updateActions()
     const bool paused = open && m_session->view().paused;
     m_actions.Watch1->setEnabled(!open);
     m_actions.Step1->setEnabled(paused);
+    m_actions.StepN1->setEnabled(paused);
     m_actions.Continue1->setEnabled(paused);
     m_actions.Pause1->setEnabled(open && !paused);
     m_actions.Abort1->setEnabled(open);
+}
+
+QList<QAction *> SessionControl::toolBarActions() const
+{
+    const Actions &a = m_actions;
+    return {a.Step1, a.StepN1, a.Continue1, a.Pause1, a.Abort1, a.StopPoint1};
+}
+
+void SessionControl::StepN1Click()
+{
+    if (!m_session || !m_session->view().paused)
+        return;
+    const Dialogs::NumberAnswer answer = Dialogs::provider().number(
+        m_window, {QStringLiteral("Шаг N"), QStringLiteral("Число входов транзактов в блоки:"), m_stepCount,
+                   1, std::numeric_limits<int>::max()});
+    // The session may have ended while the question was open.
+    if (!answer.accepted || !m_session)
+        return;
+    m_stepCount = answer.value;
+    m_session->step(answer.value);
+    updateActions();
+}
+
+const BlockMarginModel &SessionControl::marginModel()
+{
+    // The stop points move with their lines as the text is edited: taken as they are now.
+    m_marginModel.setStopPoints(stopPointLines());
+    return m_marginModel;
+}
+
+// The margin is made when first needed; without a session and stop points it is hidden and idle.
+void SessionControl::updateMargin()
+{
+    const bool wanted = m_session || !m_stopPoints.isEmpty();
+    if (!m_margin) {
+        if (!wanted)
+            return;
+        m_margin = new BlockMargin(m_edit, [this]() -> const BlockMarginModel & { return marginModel(); });
+        connect(m_margin, &BlockMargin::clicked, this, guarded([this](int line) {
+                    const QTextBlock block = m_edit->document()->findBlockByNumber(line - 1);
+                    if (block.isValid())
+                        toggleStopPoint(block);
+                }));
+    }
+    m_margin->setShown(wanted);
+}
+
+void SessionControl::sessionRefused(const QString &message, int stopLine)
+{
+    if (stopLine > 0) {
+        // The simulator has no stop point there: neither does the margin.
+        const QTextBlock block = m_edit->document()->findBlockByNumber(stopLine - 1);
+        m_stopPoints.removeIf([&](const QTextCursor &cursor) { return cursor.block() == block; });
+        updateMargin();
+        m_refusals << QStringLiteral("Точка остановки не поставлена: %1.").arg(message);
+    } else {
+        m_refusals << QStringLiteral("Команда не выполнена: %1.").arg(message);
+    }
+    // Told once the events at hand are read, and all of them in one message.
+    if (m_refusals.size() == 1)
+        QMetaObject::invokeMethod(this, &SessionControl::tellRefusals, Qt::QueuedConnection);
+}
+
+void SessionControl::tellRefusals()
+{
+    const QString text = m_refusals.join(u'\r');
+    m_refusals.clear();
+    ErrorGuard::run([&] { Dialogs::error(m_window, text); });
 }

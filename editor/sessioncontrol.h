@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blockmarginmodel.h"
 #include "modelsession.h"
 
 #include <QList>
@@ -7,9 +8,11 @@
 #include <QPointer>
 #include <QTextCursor>
 
+class BlockMargin;
 class EditorHost;
 class QAction;
-class QPlainTextEdit;
+class QTextBlock;
+class RichEdit;
 class TEditForm;
 
 // The commands of a model window's watched run and its stop points. One session per window; while it
@@ -27,9 +30,11 @@ public:
         QAction *Pause1 = nullptr;
         QAction *Abort1 = nullptr;
         QAction *StopPoint1 = nullptr;
+
+        QAction *StepN1 = nullptr;
     };
 
-    SessionControl(TEditForm *window, EditorHost *host, QPlainTextEdit *edit);
+    SessionControl(TEditForm *window, EditorHost *host, RichEdit *edit);
     ~SessionControl() override;
 
     const Actions &actions() const { return m_actions; }
@@ -45,6 +50,13 @@ public:
     void Abort1Click();
     void StopPoint1Click();
 
+    // The commands of the toolbar shown while a session is open, in its order.
+    QList<QAction *> toolBarActions() const;
+    void StepN1Click();
+    // What the margin beside the text shows; it exists once a session or a stop point needed it.
+    const BlockMarginModel &marginModel();
+    BlockMargin *margin() const { return m_margin; }
+
 signals:
     // A session opened (true) or ended (false).
     void activeChanged(bool active);
@@ -54,11 +66,24 @@ private:
     void sessionEnded();
     void updateActions();
 
+    void updateMargin();
+    void toggleStopPoint(const QTextBlock &block);
+    void revealLine(int line);
+    void sessionRefused(const QString &message, int stopLine);
+    void tellRefusals();
+
     TEditForm *m_window;
     EditorHost *m_host;
-    QPlainTextEdit *m_edit;
+    RichEdit *m_edit;
     Actions m_actions;
     QPointer<ModelSession> m_session;
     // A cursor at the start of each stop point's line: it moves with the line as the text is edited.
     QList<QTextCursor> m_stopPoints;
+
+    BlockMarginModel m_marginModel;
+    BlockMargin *m_margin = nullptr;
+    // What "Шаг N..." proposes: the count given last.
+    int m_stepCount = 10;
+    // Refusals not told yet: those of one batch of events are told in one message.
+    QStringList m_refusals;
 };

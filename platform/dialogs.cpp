@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QUrl>
@@ -61,6 +62,22 @@ public:
     {
         QPageSetupDialog dialog(printer, parent);
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    NumberAnswer number(QWidget *parent, const NumberRequest &request) override
+    {
+        QInputDialog dialog(parent);
+        dialog.setInputMode(QInputDialog::IntInput);
+        dialog.setWindowTitle(request.caption);
+        dialog.setLabelText(request.label);
+        dialog.setIntRange(request.minimum, request.maximum);
+        dialog.setIntValue(request.value);
+        NumberAnswer answer;
+        if (dialog.exec() == QDialog::Accepted) {
+            answer.accepted = true;
+            answer.value = dialog.intValue();
+        }
+        return answer;
     }
 
 private:

@@ -46,6 +46,22 @@ struct FileAnswer
     QString selectedFilter;
 };
 
+// A whole number asked of the user, within minimum..maximum.
+struct NumberRequest
+{
+    QString caption;
+    QString label;
+    int value = 1; // proposed
+    int minimum = 1;
+    int maximum = 1;
+};
+
+struct NumberAnswer
+{
+    bool accepted = false;
+    int value = 0;
+};
+
 class Provider
 {
 public:
@@ -57,6 +73,7 @@ public:
     virtual FileAnswer chooseFolder(QWidget *parent, const FileRequest &request) = 0;
     virtual bool print(QWidget *parent, QPrinter *printer) = 0;
     virtual bool printerSetup(QWidget *parent, QPrinter *printer) = 0;
+    virtual NumberAnswer number(QWidget *parent, const NumberRequest &request) = 0;
 };
 
 Provider &provider();

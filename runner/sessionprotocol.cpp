@@ -40,6 +40,22 @@ void readSamples(const QJsonArray &series, SessionState &state)
     }
 }
 
+SessionRefusal readRefusal(const QString &command, const QString &message)
+{
+    SessionRefusal refusal{command, message, 0, false};
+    const QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() == 2 &&
+        (words.at(0) == QLatin1String("stop") || words.at(0) == QLatin1String("clear"))) {
+        bool number = false;
+        const int line = words.at(1).toInt(&number);
+        if (number && line > 0) {
+            refusal.stopPointLine = line;
+            refusal.clearsStopPoint = words.at(0) == QLatin1String("clear");
+        }
+    }
+    return refusal;
+}
+
 } // namespace
 
 QString SessionProtocol::apply(const QJsonObject &event, SessionState &state)
@@ -81,6 +97,8 @@ QString SessionProtocol::apply(const QJsonObject &event, SessionState &state)
         const int line = event.value(QLatin1String("line")).toInt();
         const QString message = event.value(QLatin1String("message")).toString();
         state.errors.append(line > 0 ? QStringLiteral("строка %1: %2").arg(line).arg(message) : message);
+        if (event.contains(QLatin1String("command")))
+            state.refusals.append(readRefusal(event.value(QLatin1String("command")).toString(), message));
     } else if (name == QLatin1String("finished")) {
         state.phase = SessionState::Phase::Finished;
         state.exitCode = event.value(QLatin1String("exitCode")).toInt();

@@ -24,6 +24,16 @@ struct SessionSeriesPoint
     double value = 0;
 };
 
+// A command the simulator refused.
+struct SessionRefusal
+{
+    QString command; // as the simulator quotes it
+    QString message;
+    // A refused "stop LINE" or "clear LINE": its line; 0 for other commands.
+    int stopPointLine = 0;
+    bool clearsStopPoint = false;
+};
+
 struct SessionState
 {
     enum class Phase
@@ -57,6 +67,9 @@ struct SessionState
 
     // Error events in the order they came, as "line N: message" where the line is known.
     QStringList errors;
+
+    // Refused commands in the order they came (their errors are in errors too).
+    QList<SessionRefusal> refusals;
 
     // Set by "finished".
     int exitCode = 0;

@@ -1,10 +1,13 @@
 // A model window's watched run with the bundled simulator: the session commands of the window's
 // "Моделирование" menu, what they do to the window, and the report at the end.
+#include "blockmargin.h"
+#include "blockmarginmodel.h"
 #include "document.h"
 #include "editoractions.h"
 #include "editunit.h"
 #include "fakehost.h"
 #include "fakeprograms.h"
+#include "mainunit.h"
 #include "modelsession.h"
 #include "richedit.h"
 #include "scripteddialogs.h"
@@ -16,7 +19,10 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QToolBar>
 #include <QtTest>
 
 #include <csignal>
@@ -36,6 +42,9 @@ const QByteArray model = "         GENERATE  10\r\n"
 
 const QString finishedQuestion = QStringLiteral("Моделирование завершено.\rСоздать отчёт?");
 const QString abortedQuestion = QStringLiteral("Моделирование прервано.\rСоздать отчёт?");
+const QString stepCountLabel = QStringLiteral("Число входов транзактов в блоки:");
+const QString closeQuestion =
+    QStringLiteral("Идёт наблюдение за моделью m.gps.\rПрервать его и закрыть окно?");
 
 QString builtGpss()
 {
@@ -62,6 +71,25 @@ QStringList reportTexts(const FakeHost &host)
     return texts;
 }
 
+// The entry counts the margin shows on the model's lines 1..7, as text.
+QStringList marginEntries(TEditForm *editor)
+{
+    QStringList entries;
+    for (int line = 1; line <= 7; ++line)
+        entries << editor->sessionControl()->marginModel().line(line).entries;
+    return entries;
+}
+
+// The simulator processes this test has started and not yet reaped.
+QByteArray childProcesses()
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("/usr/bin/pgrep"),
+                {QStringLiteral("-P"), QString::number(QCoreApplication::applicationPid())});
+    pgrep.waitForFinished();
+    return pgrep.readAllStandardOutput().trimmed();
+}
+
 } // namespace
 
 class TestWatchSession : public QObject
@@ -79,6 +107,16 @@ private slots:
     void abortLeavesNoProcess();
     void stopPointStaysWithItsLine();
     void reportWindowIsNeverWatched();
+    void stepNStepsTheCountGiven();
+    void stopPointStopsTheRightTransaction();
+    void refusedStopPointIsTold();
+    void closingAsksFirst();
+    void closingWithYesEndsAsAbort();
+    void textStaysAsItRuns();
+    void marginOnlyWhileNeeded();
+    void toolBarFollowsTheActiveWindow();
+    void stopComesIntoSight();
+    void exitAsksAboutTheSession();
 
 private:
     // Opens the model in a window of a new host and starts its session.
@@ -209,6 +247,12 @@ void TestWatchSession::stepsShowTheEntriesOfEachStep()
         entries << block.entries;
     QCOMPARE(entries, (QList<qint64>{1, 1, 1, 0, 0, 0, 0}));
     QCOMPARE(view.activeLine, 4);
+    // The margin beside the text shows the same: the counts and the line the transaction tries next.
+    QTRY_COMPARE(marginEntries(editor), (QStringList{"1", "1", "1", "0", "0", "0", "0"}));
+    QCOMPARE(editor->sessionControl()->marginModel().line(3).current, QStringLiteral("1"));
+    QVERIFY(editor->sessionControl()->marginModel().line(4).active);
+    QVERIFY(!editor->sessionControl()->marginModel().line(3).active);
+    QVERIFY(!editor->sessionControl()->marginModel().line(8).block);
 
     m_dialogs->message(abortedQuestion, QMessageBox::No);
     editor->sessionControl()->actions().Abort1->trigger();
@@ -252,11 +296,7 @@ void TestWatchSession::abortLeavesNoProcess()
     m_dialogs->message(abortedQuestion, QMessageBox::No);
     editor->sessionControl()->actions().Abort1->trigger();
     waitForEnd(editor);
-    QProcess pgrep;
-    pgrep.start(QStringLiteral("/usr/bin/pgrep"),
-                {QStringLiteral("-P"), QString::number(QCoreApplication::applicationPid())});
-    QVERIFY(pgrep.waitForFinished());
-    QCOMPARE(pgrep.readAllStandardOutput().trimmed(), QByteArray());
+    QCOMPARE(childProcesses(), QByteArray());
 }
 
 void TestWatchSession::stopPointStaysWithItsLine()
@@ -292,6 +332,285 @@ void TestWatchSession::reportWindowIsNeverWatched()
     editor->LoadFile(report.fileName());
     editor->sessionControl()->actions().Watch1->trigger();
     QVERIFY(!editor->sessionControl()->isActive());
+}
+
+void TestWatchSession::stepNStepsTheCountGiven()
+{
+    TEditForm *editor = openAndWatch();
+    waitForPause(editor, 0);
+    // Cancelled, the question leaves the run where it is.
+    m_dialogs->number(stepCountLabel, std::nullopt);
+    editor->sessionControl()->actions().StepN1->trigger();
+    QVERIFY(m_dialogs->allAnswered());
+    QVERIFY(editor->sessionControl()->session()->view().paused);
+    m_dialogs->number(stepCountLabel, 5);
+    editor->sessionControl()->actions().StepN1->trigger();
+    waitForPause(editor, 5);
+    QTRY_COMPARE(marginEntries(editor), (QStringList{"1", "1", "1", "1", "1", "0", "0"}));
+    // The next question proposes the count given last.
+    m_dialogs->number(stepCountLabel, std::nullopt);
+    editor->sessionControl()->actions().StepN1->trigger();
+    QCOMPARE(m_dialogs->seen().constLast().number.value, 5);
+
+    m_dialogs->message(abortedQuestion, QMessageBox::No);
+    editor->sessionControl()->actions().Abort1->trigger();
+    waitForEnd(editor);
+    QVERIFY(!editor->sessionControl()->actions().StepN1->isEnabled());
+}
+
+void TestWatchSession::stopPointStopsTheRightTransaction()
+{
+    TEditForm *editor = m_host->create();
+    editor->LoadFile(m_root->filePath(QStringLiteral("m.gps")));
+    editor->ShowLine(3);
+    editor->sessionControl()->actions().StopPoint1->trigger();
+    editor->sessionControl()->actions().Watch1->trigger();
+    waitForPause(editor, 0);
+    // Every transaction comes to SEIZE once: the first at 10, the second at 20, after the first's
+    // seven entries.
+    const struct
+    {
+        qint64 entries;
+        qint64 transaction;
+        double clock;
+    } stops[] = {{2, 1, 10}, {9, 2, 20}};
+    for (const auto &stop : stops) {
+        editor->sessionControl()->actions().Continue1->trigger();
+        waitForPause(editor, stop.entries);
+        const ModelSession::View view = editor->sessionControl()->session()->view();
+        QCOMPARE(view.activeLine, 3);
+        QCOMPARE(view.activeTransaction, stop.transaction);
+        QCOMPARE(view.clock, stop.clock);
+        QVERIFY(editor->sessionControl()->marginModel().line(3).active);
+        QVERIFY(editor->sessionControl()->marginModel().line(3).stopPoint);
+    }
+    m_dialogs->message(abortedQuestion, QMessageBox::No);
+    editor->sessionControl()->actions().Abort1->trigger();
+    waitForEnd(editor);
+}
+
+void TestWatchSession::refusedStopPointIsTold()
+{
+    TEditForm *editor = m_host->create();
+    editor->LoadFile(m_root->filePath(QStringLiteral("m.gps")));
+    // START is no block: a stop point set there before the session is refused when it begins...
+    editor->ShowLine(8);
+    editor->sessionControl()->actions().StopPoint1->trigger();
+    m_dialogs->message(QStringLiteral("Точка остановки не поставлена: в строке 8 модели нет блока."));
+    editor->sessionControl()->actions().Watch1->trigger();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_dialogs->allAnswered(), "the refusal was not told", 20000);
+    QCOMPARE(m_dialogs->seen().constLast().message.caption, QStringLiteral("Error"));
+    QCOMPARE(editor->sessionControl()->stopPointLines(), QList<int>{});
+    // ... and one set while it runs is refused at once; the good one beside it stays.
+    waitForPause(editor, 0);
+    editor->ShowLine(2);
+    editor->sessionControl()->actions().StopPoint1->trigger();
+    editor->ShowLine(8);
+    m_dialogs->message(QStringLiteral("Точка остановки не поставлена: в строке 8 модели нет блока."));
+    editor->sessionControl()->actions().StopPoint1->trigger();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_dialogs->allAnswered(), "the refusal was not told", 20000);
+    QCOMPARE(editor->sessionControl()->stopPointLines(), QList<int>{2});
+    // Set and taken off again before the answer: the refused clear of a point never set is no news.
+    m_dialogs->message(QStringLiteral("Точка остановки не поставлена: в строке 8 модели нет блока."));
+    editor->sessionControl()->actions().StopPoint1->trigger();
+    editor->sessionControl()->actions().StopPoint1->trigger();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_dialogs->allAnswered(), "the refusal was not told", 20000);
+    QCOMPARE(editor->sessionControl()->stopPointLines(), QList<int>{2});
+    m_dialogs->message(abortedQuestion, QMessageBox::No);
+    editor->sessionControl()->actions().Abort1->trigger();
+    waitForEnd(editor);
+}
+
+void TestWatchSession::closingAsksFirst()
+{
+    TEditForm *editor = openAndWatch();
+    waitForPause(editor, 0);
+    m_dialogs->message(closeQuestion, QMessageBox::No);
+    editor->Close1Click();
+    QVERIFY(m_dialogs->allAnswered());
+    QTest::qWait(200);
+    QVERIFY(editor->sessionControl()->isActive());
+    QVERIFY(editor->isVisible());
+    // The run goes on as before.
+    editor->sessionControl()->actions().Step1->trigger();
+    waitForPause(editor, 1);
+    m_dialogs->message(abortedQuestion, QMessageBox::No);
+    editor->sessionControl()->actions().Abort1->trigger();
+    waitForEnd(editor);
+}
+
+void TestWatchSession::closingWithYesEndsAsAbort()
+{
+    QPointer<TEditForm> editor = openAndWatch();
+    waitForPause(editor, 0);
+    editor->sessionControl()->actions().Step1->trigger();
+    waitForPause(editor, 1);
+    // The question of an interrupted run follows, and its report outlives the model's window.
+    m_dialogs->message(closeQuestion, QMessageBox::Yes);
+    m_dialogs->message(abortedQuestion, QMessageBox::Yes);
+    editor->Close1Click();
+    QTRY_VERIFY2_WITH_TIMEOUT(!editor, "the model window did not close", 20000);
+    QVERIFY2(m_dialogs->problems().isEmpty(), qPrintable(m_dialogs->problems()));
+    const QStringList reports = reportTexts(*m_host);
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports.at(0).contains(QStringLiteral("прервано")), qPrintable(reports.at(0)));
+    QCOMPARE(childProcesses(), QByteArray());
+}
+
+void TestWatchSession::textStaysAsItRuns()
+{
+    TEditForm *editor = m_host->create();
+    editor->LoadFile(m_root->filePath(QStringLiteral("m.gps")));
+    QTest::keyClicks(editor->REdit(), "* note");
+    QTest::keyClick(editor->REdit(), Qt::Key_Return);
+    const QString typed = editor->document()->text();
+    editor->sessionControl()->actions().Watch1->trigger();
+    waitForPause(editor, 0);
+    // Undo would change the text under the session: it is off, by menu and by key.
+    editor->Edit1Click();
+    QVERIFY(!editor->actions().Undo1->isEnabled());
+    QTest::keyClick(editor->REdit(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClicks(editor->REdit(), "x");
+    QCOMPARE(editor->document()->text(), typed);
+    QVERIFY(!editor->actions().Functions->isEnabled());
+    QVERIFY(!editor->actions().Replace1->isEnabled());
+    // Another window wrote over the status line; a key in this one says why again.
+    m_host->panels[1].clear();
+    QTest::keyClick(editor->REdit(), Qt::Key_Down);
+    QCOMPARE(m_host->panels[1], QStringLiteral("Идёт наблюдение: текст модели не изменяется"));
+
+    m_dialogs->message(abortedQuestion, QMessageBox::No);
+    editor->sessionControl()->actions().Abort1->trigger();
+    waitForEnd(editor);
+    QCOMPARE(m_host->panels[1], QStringLiteral("Изменён"));
+    editor->Edit1Click();
+    QVERIFY(editor->actions().Undo1->isEnabled());
+    QVERIFY(editor->actions().Replace1->isEnabled());
+}
+
+void TestWatchSession::marginOnlyWhileNeeded()
+{
+    TEditForm *editor = m_host->create();
+    editor->LoadFile(m_root->filePath(QStringLiteral("m.gps")));
+    SessionControl *control = editor->sessionControl();
+    const int textLeft = editor->REdit()->viewport()->x();
+    // Neither a session nor a stop point: no margin at all.
+    QVERIFY(!control->margin());
+    editor->ShowLine(2);
+    control->actions().StopPoint1->trigger();
+    QVERIFY(control->margin() && control->margin()->isVisible());
+    const int withMarks = editor->REdit()->viewport()->x();
+    QVERIFY(withMarks > textLeft);
+    control->actions().StopPoint1->trigger();
+    QVERIFY(!control->margin()->isVisible());
+    QCOMPARE(editor->REdit()->viewport()->x(), textLeft);
+    // A session adds the count columns.
+    control->actions().Watch1->trigger();
+    waitForPause(editor, 0);
+    QVERIFY(control->margin()->isVisible());
+    QVERIFY(editor->REdit()->viewport()->x() > withMarks);
+    QCOMPARE(control->margin()->width(),
+             editor->REdit()->viewport()->x() - editor->REdit()->contentsRect().left());
+    // A click beside a line sets its stop point, a second one takes it off.
+    const int line3 = editor->REdit()
+                          ->cursorRect(QTextCursor(editor->document()->textDocument()->findBlockByNumber(2)))
+                          .center()
+                          .y();
+    QTest::mouseClick(control->margin(), Qt::LeftButton, {}, QPoint(2, line3));
+    QCOMPARE(control->stopPointLines(), QList<int>{3});
+    QTest::mouseClick(control->margin(), Qt::LeftButton, {}, QPoint(2, line3));
+    QCOMPARE(control->stopPointLines(), QList<int>{});
+    m_dialogs->message(abortedQuestion, QMessageBox::No);
+    control->actions().Abort1->trigger();
+    waitForEnd(editor);
+    QVERIFY(!control->margin()->isVisible());
+    QCOMPARE(editor->REdit()->viewport()->x(), textLeft);
+}
+
+void TestWatchSession::toolBarFollowsTheActiveWindow()
+{
+    TestSettings::store().setValue(QStringLiteral("gpsspath"), m_host->gpss + u'/');
+    TMainForm form;
+    form.show();
+    QToolBar *bar = form.sessionBar();
+    TEditForm *watched = form.createEditor();
+    watched->LoadFile(m_root->filePath(QStringLiteral("m.gps")));
+    QVERIFY(bar->isHidden());
+    watched->sessionControl()->actions().Watch1->trigger();
+    waitForPause(watched, 0);
+    QVERIFY(!bar->isHidden());
+    QStringList captions;
+    for (QAction *action : bar->actions())
+        captions << action->text().remove(u'&');
+    QCOMPARE(captions,
+             (QStringList{"Шаг", "Шаг N...", "Продолжить", "Пауза", "Прервать", "Точка остановки"}));
+    // Another window without a session: no bar; back to the watched one: the bar again.
+    TEditForm *other = form.createEditor();
+    QVERIFY(bar->isHidden());
+    form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(watched->parentWidget()));
+    QVERIFY(!bar->isHidden());
+    // Its buttons are the window's commands.
+    bar->actions().at(0)->trigger();
+    waitForPause(watched, 1);
+    m_dialogs->message(abortedQuestion, QMessageBox::No);
+    watched->sessionControl()->actions().Abort1->trigger();
+    waitForEnd(watched);
+    QVERIFY(bar->isHidden());
+    Q_UNUSED(other);
+}
+
+void TestWatchSession::stopComesIntoSight()
+{
+    QFile file(m_root->filePath(QStringLiteral("long.gps")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("*\r\n").repeated(200) + model);
+    file.close();
+    TEditForm *editor = m_host->create();
+    editor->LoadFile(file.fileName());
+    const int seize = 203;
+    editor->ShowLine(seize);
+    editor->sessionControl()->actions().StopPoint1->trigger();
+    editor->ShowLine(1);
+    RichEdit *edit = editor->REdit();
+    const auto inSight = [edit](int line) {
+        return edit->cursorForPosition(QPoint(0, 0)).blockNumber() + 1 <= line &&
+               line < edit->cursorForPosition(QPoint(0, edit->viewport()->height() - 1)).blockNumber() + 1;
+    };
+    QVERIFY(!inSight(seize));
+    editor->sessionControl()->actions().Watch1->trigger();
+    waitForPause(editor, 0);
+    // The user looks elsewhere while the run goes on.
+    edit->verticalScrollBar()->setValue(0);
+    QVERIFY(!inSight(seize));
+    editor->sessionControl()->actions().Continue1->trigger();
+    waitForPause(editor, 2);
+    QVERIFY(inSight(seize));
+    m_dialogs->message(abortedQuestion, QMessageBox::No);
+    editor->sessionControl()->actions().Abort1->trigger();
+    waitForEnd(editor);
+}
+
+void TestWatchSession::exitAsksAboutTheSession()
+{
+    TestSettings::store().setValue(QStringLiteral("gpsspath"), m_host->gpss + u'/');
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    TEditForm *watched = form->createEditor();
+    watched->LoadFile(m_root->filePath(QStringLiteral("m.gps")));
+    watched->sessionControl()->actions().Watch1->trigger();
+    waitForPause(watched, 0);
+    m_dialogs->message(closeQuestion, QMessageBox::No);
+    form->Exit1Click();
+    QVERIFY2(m_dialogs->problems().isEmpty(), qPrintable(m_dialogs->problems()));
+    QVERIFY(form->isVisible());
+    QVERIFY(watched->sessionControl()->isActive());
+    // Yes ends the program: its windows go, and the session's process with them.
+    m_dialogs->message(closeQuestion, QMessageBox::Yes);
+    form->Exit1Click();
+    QVERIFY2(m_dialogs->problems().isEmpty(), qPrintable(m_dialogs->problems()));
+    QVERIFY(!form->isVisible());
+    form.reset();
+    QCOMPARE(childProcesses(), QByteArray());
 }
 
 QTEST_MAIN(TestWatchSession)

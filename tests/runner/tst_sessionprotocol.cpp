@@ -21,6 +21,8 @@ private slots:
     void readsEventsSplitAnywhere();
     void refusesWhatBreaksTheProtocol_data();
     void refusesWhatBreaksTheProtocol();
+    void readsRefusedCommands_data();
+    void readsRefusedCommands();
 };
 
 void TestSessionProtocol::readsEventsSplitAnywhere_data()
@@ -75,6 +77,38 @@ void TestSessionProtocol::readsEventsSplitAnywhere()
     QCOMPARE(state.clock, 13.0);
     QCOMPARE(state.entries, qint64(8));
     QCOMPARE(state.resultsFile, QStringLiteral("report.gps"));
+}
+
+void TestSessionProtocol::readsRefusedCommands_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("stopPointLine");
+    QTest::addColumn<bool>("clears");
+    QTest::newRow("stop") << QByteArray("stop 8") << 8 << false;
+    QTest::newRow("clear") << QByteArray("clear 12") << 12 << true;
+    QTest::newRow("watch") << QByteArray("watch P1") << 0 << false;
+    QTest::newRow("stop without a number") << QByteArray("stop x") << 0 << false;
+    QTest::newRow("stop of two lines") << QByteArray("stop 3 4") << 0 << false;
+}
+
+void TestSessionProtocol::readsRefusedCommands()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(int, stopPointLine);
+    QFETCH(bool, clears);
+    SessionProtocol protocol;
+    SessionState state;
+    // An error of the run is no refused command; one that quotes a command is.
+    const QByteArray events = sessionLine + R"({"event":"error","line":4,"message":"деление на ноль"})" +
+                              "\n" + R"({"event":"error","line":0,"message":"отказано","command":")" +
+                              command + "\"}\n";
+    QVERIFY2(protocol.feed(events, state), qPrintable(protocol.error()));
+    QCOMPARE(state.errors.size(), 2);
+    QCOMPARE(state.refusals.size(), 1);
+    QCOMPARE(state.refusals.at(0).command, QString::fromUtf8(command));
+    QCOMPARE(state.refusals.at(0).message, QStringLiteral("отказано"));
+    QCOMPARE(state.refusals.at(0).stopPointLine, stopPointLine);
+    QCOMPARE(state.refusals.at(0).clearsStopPoint, clears);
 }
 
 void TestSessionProtocol::refusesWhatBreaksTheProtocol_data()

@@ -18,6 +18,8 @@ const char *kindName(ScriptedDialogs::Kind kind)
         return "print dialog";
     case ScriptedDialogs::Kind::PrinterSetup:
         return "printer setup dialog";
+    case ScriptedDialogs::Kind::Number:
+        return "number question";
     }
     return "?";
 }
@@ -83,6 +85,13 @@ ScriptedDialogs &ScriptedDialogs::printerSetup(bool accepted)
     return *this;
 }
 
+ScriptedDialogs &ScriptedDialogs::number(const QString &label, std::optional<int> value)
+{
+    m_steps.append(
+        {Kind::Number, label, QMessageBox::NoButton, {}, value.has_value(), {}, value.value_or(0)});
+    return *this;
+}
+
 ScriptedDialogs &ScriptedDialogs::during(std::function<void()> action)
 {
     if (!m_steps.isEmpty())
@@ -117,7 +126,7 @@ bool ScriptedDialogs::take(Kind kind, Step &step, const QString &what)
 
 QMessageBox::StandardButton ScriptedDialogs::message(QWidget *, const Dialogs::Message &message)
 {
-    m_seen.append({Kind::Message, message, {}});
+    m_seen.append({Kind::Message, message, {}, {}});
     Step step;
     if (!take(Kind::Message, step, message.text))
         return QMessageBox::Cancel;
@@ -129,7 +138,7 @@ QMessageBox::StandardButton ScriptedDialogs::message(QWidget *, const Dialogs::M
 
 Dialogs::FileAnswer ScriptedDialogs::openFile(QWidget *, const Dialogs::FileRequest &request)
 {
-    m_seen.append({Kind::OpenFile, {}, request});
+    m_seen.append({Kind::OpenFile, {}, request, {}});
     Step step;
     if (!take(Kind::OpenFile, step, request.title) || !step.accepted)
         return {};
@@ -138,7 +147,7 @@ Dialogs::FileAnswer ScriptedDialogs::openFile(QWidget *, const Dialogs::FileRequ
 
 Dialogs::FileAnswer ScriptedDialogs::saveFile(QWidget *, const Dialogs::FileRequest &request)
 {
-    m_seen.append({Kind::SaveFile, {}, request});
+    m_seen.append({Kind::SaveFile, {}, request, {}});
     Step step;
     if (!take(Kind::SaveFile, step, request.title) || !step.accepted)
         return {};
@@ -156,7 +165,7 @@ Dialogs::FileAnswer ScriptedDialogs::chooseFolder(QWidget *, const Dialogs::File
 
 bool ScriptedDialogs::print(QWidget *, QPrinter *printer)
 {
-    m_seen.append({Kind::Print, {}, {}});
+    m_seen.append({Kind::Print, {}, {}, {}});
     Step step;
     if (!take(Kind::Print, step, QString()))
         return false;
@@ -165,9 +174,31 @@ bool ScriptedDialogs::print(QWidget *, QPrinter *printer)
 
 bool ScriptedDialogs::printerSetup(QWidget *, QPrinter *)
 {
-    m_seen.append({Kind::PrinterSetup, {}, {}});
+    m_seen.append({Kind::PrinterSetup, {}, {}, {}});
     Step step;
     if (!take(Kind::PrinterSetup, step, QString()))
         return false;
     return step.accepted;
+}
+
+Dialogs::NumberAnswer ScriptedDialogs::number(QWidget *, const Dialogs::NumberRequest &request)
+{
+    m_seen.append({Kind::Number, {}, {}, request});
+    Step step;
+    if (!take(Kind::Number, step, request.label))
+        return {};
+    if (step.text != request.label) {
+        fail(QStringLiteral("expected number question \"%1\", got \"%2\"").arg(step.text, request.label));
+        return {};
+    }
+    if (!step.accepted)
+        return {};
+    if (step.value < request.minimum || step.value > request.maximum) {
+        fail(QStringLiteral("number %1 outside the question's range %2..%3")
+                 .arg(step.value)
+                 .arg(request.minimum)
+                 .arg(request.maximum));
+        return {};
+    }
+    return {true, step.value};
 }

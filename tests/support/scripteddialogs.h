@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // A dialogs provider for tests: each expected dialog is queued with its answer. A dialog that comes
 // when none is expected, or of another kind or text, fails the running test at once (so that a
@@ -22,14 +23,16 @@ public:
         SaveFile,
         Folder,
         Print,
-        PrinterSetup
+        PrinterSetup,
+        Number
     };
 
     struct Seen
     {
         Kind kind;
-        Dialogs::Message message;     // for messages
-        Dialogs::FileRequest request; // for file dialogs
+        Dialogs::Message message;      // for messages
+        Dialogs::FileRequest request;  // for file dialogs
+        Dialogs::NumberRequest number; // for number questions
     };
 
     ScriptedDialogs();
@@ -43,6 +46,9 @@ public:
     // The callback may set up the printer (for example a PDF file); returns the answer.
     ScriptedDialogs &print(std::function<bool(QPrinter *)> answer);
     ScriptedDialogs &printerSetup(bool accepted);
+    // Expect a number question whose label is exactly label; answer with value, or cancel it when there is
+    // none. A value the question's range does not allow fails the test.
+    ScriptedDialogs &number(const QString &label, std::optional<int> value);
     // Runs an action while the next dialog is open (after it has been recorded).
     ScriptedDialogs &during(std::function<void()> action);
 
@@ -58,6 +64,7 @@ public:
     Dialogs::FileAnswer chooseFolder(QWidget *parent, const Dialogs::FileRequest &request) override;
     bool print(QWidget *parent, QPrinter *printer) override;
     bool printerSetup(QWidget *parent, QPrinter *printer) override;
+    Dialogs::NumberAnswer number(QWidget *parent, const Dialogs::NumberRequest &request) override;
 
 private:
     struct Step
@@ -68,6 +75,7 @@ private:
         std::function<bool(QPrinter *)> printAnswer;
         bool accepted = false;
         std::function<void()> during;
+        int value = 0;
     };
     bool take(Kind kind, Step &step, const QString &what);
     void fail(const QString &problem);
