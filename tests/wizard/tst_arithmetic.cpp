@@ -221,11 +221,15 @@ private slots:
             row("two thousandths", "0,002", "0,002");
             row("minus two thousandths", "-0,002", "-0,002");
             row("7,001", "7,001", "7,001");
-            // Below a thousandth by more than the 15 digits the wizard writes: truncated.
-            row("a ten-millionth below", "0,0019999999", "0,001");
-            row("1,99999999999999 thousandths", "0,00199999999999999", "0,001");
-            // Below by less: it reads as the thousandth.
+            // Below a thousandth by less than a millionth of it: the thousandth.
             row("1,999999999999999 thousandths", "0,001999999999999999", "0,002");
+            row("1,99999999999999 thousandths", "0,00199999999999999", "0,002");
+            row("1,9999999 thousandths", "0,0019999999", "0,002");
+            row("-999,999999999999 after many sums", "-999,99999999999914", "-1000");
+            row("a ten-millionth below a large one", "801490408,0289999999", "801490408,029");
+            // Below by more: truncated.
+            row("1,999998 thousandths", "0,001999998", "0,001");
+            row("a millionth below a large one", "801490408,028999", "801490408,028");
             row("a hair above zero", "0,000000000000001", "0");
             row("a hair below zero", "-0,000000000000001", "0");
             // Fifteen digits whole, but 0,4 thousandth off: truncated.
