@@ -63,8 +63,8 @@ Extended compute(const Request &request, Extended A, Extended B, PointTable &tab
             break;
         }
         Ext::checkFaults();
-        QString xText = NumberText::general(Trunc3(x), request.separator);
-        QString yText = NumberText::general(Trunc3(y), request.separator);
+        QString xText = NumberText::thousandths(Trunc3Thousandths(x), request.separator);
+        QString yText = NumberText::thousandths(Trunc3Thousandths(y), request.separator);
         table.setRow(i, std::move(xText), std::move(yText));
     }
     return step;

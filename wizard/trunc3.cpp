@@ -18,14 +18,19 @@ Extended wholeThousandths(Extended scaled)
 
 } // namespace
 
-Extended Trunc3(Extended v)
+Extended Trunc3Thousandths(Extended v)
 {
     Ext::clearFaults();
     volatile Extended product = v * 1000;
     Ext::checkFaults();
+    return wholeThousandths(product);
+}
+
+Extended Trunc3(Extended v)
+{
     // The extended value nearest to a thousandth, slightly below it.
     constexpr Extended kThousandth = 0.001L;
-    volatile Extended result = wholeThousandths(product) * kThousandth;
+    volatile Extended result = Trunc3Thousandths(v) * kThousandth;
     Ext::checkFaults();
     return result;
 }

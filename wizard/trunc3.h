@@ -9,3 +9,6 @@
 // zero. From about 10^13 thousandths on the spacing of extended values is wider than the millionth,
 // and the rule is plain truncation. Throws FloatFault.
 Extended Trunc3(Extended v);
+
+// The k of Trunc3(v): a whole number (an extended value, it may lie beyond 64 bits). Throws FloatFault.
+Extended Trunc3Thousandths(Extended v);

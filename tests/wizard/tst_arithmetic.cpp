@@ -247,6 +247,40 @@ private slots:
         QCOMPARE(NumberText::general(Trunc3(value), separator), text);
     }
 
+    // The direct text of k thousandths is what the general format makes of Trunc3's value.
+    void thousandthsAsTheGeneralFormat()
+    {
+        QRandomGenerator random(3);
+        QList<Extended> ks = {0,
+                              -0.0L,
+                              1,
+                              -1,
+                              10,
+                              999,
+                              1000,
+                              1001,
+                              -1230,
+                              999999999999999,
+                              -999999999999999,
+                              1e15L,
+                              -1e15L,
+                              1234567890123456789.0L,
+                              1e30L};
+        for (int i = 0; i < 200000; ++i) {
+            const qint64 bound = qint64(1) << random.bounded(1, 50);
+            ks << Extended(random.bounded(-bound, bound));
+        }
+        for (const QChar s : {QChar(u','), QChar(u'.')}) {
+            for (const Extended k : ks) {
+                const QString general = NumberText::general(k * 0.001L, s);
+                if (NumberText::thousandths(k, s) != general)
+                    QFAIL(qPrintable(QStringLiteral("%1 thousandths: %2, not %3")
+                                         .arg(double(k))
+                                         .arg(NumberText::thousandths(k, s), general)));
+            }
+        }
+    }
+
     void trunc3IsTheExtendedNextToTheThousandth()
     {
         // k * (the extended nearest 0.001), not k / 1000: 0.001L lies just below a thousandth.
