@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QPlainTextDocumentLayout>
+#include <QTextCursor>
 #include <QTextDocument>
 
 Document::Document(QObject *parent)
@@ -146,6 +147,18 @@ void Document::showLines(int first, int last)
     if (m_highlighter->document() == nullptr)
         return;
     formatting([&] { m_highlighter->showBlocks(first, last); });
+}
+
+void Document::insertText(QTextCursor &cursor, const QString &text)
+{
+    // The insertion is the user's edit; the colouring around it is not.
+    formatting([&] {
+        m_highlighter->editInOne([&] {
+            m_formatting = false;
+            cursor.insertText(text);
+            m_formatting = true;
+        });
+    });
 }
 
 void Document::setDarkBackground(bool dark)

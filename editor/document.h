@@ -6,6 +6,7 @@
 #include <QString>
 
 class GpssHighlighter;
+class QTextCursor;
 class QTextDocument;
 
 // One document of an editor window: its text, the file it belongs to and whether it is a model
@@ -65,6 +66,9 @@ public:
     bool isColoured() const;
     // Colours the lines first..last (0-based) if they are not yet; the view calls it for what it shows.
     void showLines(int first, int last);
+    // Inserts text at cursor as one edit (the selection, if any, is replaced), quickly also when it
+    // brings many lines: they are coloured when shown.
+    void insertText(QTextCursor &cursor, const QString &text);
     // Colours that read on a dark background.
     void setDarkBackground(bool dark);
 

@@ -681,7 +681,7 @@ void TEditForm::FunctionsClick()
     // Inserted before the selection, which stays in the text, as one edit the user can undo.
     QTextCursor cursor = m_edit->textCursor();
     cursor.setPosition(cursor.selectionStart());
-    cursor.insertText(statement);
+    m_document->insertText(cursor, statement);
     m_edit->setTextCursor(cursor);
 }
 

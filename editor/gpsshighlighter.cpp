@@ -61,13 +61,65 @@ void GpssHighlighter::showBlocks(int first, int last)
 {
     m_first = first;
     m_last = last;
-    if (document() == nullptr)
+    if (document() == nullptr || m_showing)
         return;
-    for (QTextBlock block = document()->findBlockByNumber(first);
-         block.isValid() && block.blockNumber() <= last; block = block.next()) {
-        if (block.userState() != kColoured)
-            rehighlightBlock(block);
+    m_showing = true;
+    // A range asked for while this one is coloured is coloured next.
+    int from = -1;
+    int to = -1;
+    while (from != m_first || to != m_last) {
+        from = m_first;
+        to = m_last;
+        for (QTextBlock block = document()->findBlockByNumber(from);
+             block.isValid() && block.blockNumber() <= to; block = block.next()) {
+            if (block.userState() != kColoured)
+                rehighlightBlock(block);
+        }
     }
+    m_showing = false;
+}
+
+void GpssHighlighter::editInOne(const std::function<void()> &change)
+{
+    QTextDocument *text = document();
+    if (text == nullptr) {
+        change();
+        return;
+    }
+    int from = -1;
+    int to = -1;
+    const QMetaObject::Connection watch =
+        connect(text, &QTextDocument::contentsChange, this, [&](int position, int, int added) {
+            from = from < 0 ? position : qMin(from, position);
+            to = qMax(to, position + added);
+        });
+    // The highlighter's own reaction to a change, which would colour every line the change brings; a
+    // private slot, reached by its name.
+    const char *const changeSignal = SIGNAL(contentsChange(int, int, int));
+    const char *const reformatSlot = SLOT(_q_reformatBlocks(int, int, int));
+    disconnect(text, changeSignal, this, reformatSlot);
+    struct Reconnect
+    {
+        GpssHighlighter *self;
+        QTextDocument *text;
+        const char *signal;
+        const char *slot;
+        QMetaObject::Connection watch;
+        ~Reconnect()
+        {
+            disconnect(watch);
+            connect(text, signal, self, slot);
+        }
+    } reconnect{this, text, changeSignal, reformatSlot, watch};
+    change();
+    if (from < 0)
+        return;
+    const QTextBlock first = text->findBlock(from);
+    const QTextBlock last = text->findBlock(qMin(to, text->characterCount() - 1));
+    rehighlightBlock(first);
+    if (last.isValid() && last != first)
+        rehighlightBlock(last);
+    showBlocks(m_first, m_last);
 }
 
 void GpssHighlighter::highlightBlock(const QString &text)

@@ -4,6 +4,7 @@
 
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <functional>
 
 // Colours a GPSS model as GpssSyntax reads it. Lines are coloured when they are shown: a block outside
 // the shown range is left plain until showBlocks reaches it, so that loading a big model costs no more
@@ -25,6 +26,11 @@ public:
     // the one that edits and loads colour at once.
     void showBlocks(int first, int last);
 
+    // Runs change, an edit of many lines at once, without looking at each line it brings; afterwards
+    // the lines it touched are coloured as following it line by line would have left them: the
+    // first and the last, whose text changed, and those in the shown range.
+    void editInOne(const std::function<void()> &change);
+
 protected:
     void highlightBlock(const QString &text) override;
 
@@ -32,4 +38,6 @@ private:
     bool m_dark = false;
     int m_first = 0;
     int m_last = 200;
+    // Colouring a block tells the view, which asks again for the lines it shows: one pass at a time.
+    bool m_showing = false;
 };

@@ -106,21 +106,6 @@ Decimal15 roundSlow(Extended value)
 
 } // namespace
 
-bool Decimal15::equals(std::uint64_t whole) const
-{
-    if (exponent < 0 || exponent > 18)
-        return false;
-    std::uint64_t scale = 1;
-    if (exponent >= 14) {
-        for (int i = 14; i < exponent; ++i)
-            scale *= 10;
-        return digits * scale == whole; // below 10^19: no overflow
-    }
-    for (int i = exponent; i < 14; ++i)
-        scale *= 10;
-    return digits % scale == 0 && digits / scale == whole;
-}
-
 Decimal15 roundTo15Digits(Extended positive)
 {
     Decimal15 out;

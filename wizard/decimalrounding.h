@@ -10,9 +10,6 @@ struct Decimal15
 {
     std::uint64_t digits = 0;
     int exponent = 0;
-
-    // Whether the rounded value is the whole number `whole` (at least 1).
-    bool equals(std::uint64_t whole) const;
 };
 
 Decimal15 roundTo15Digits(Extended positive);

@@ -136,6 +136,41 @@ QString general(Extended value, QChar separator)
     return QString(reinterpret_cast<const QChar *>(out), n);
 }
 
+QString thousandths(Extended k, QChar separator)
+{
+    // The product is within 2^-63 of k / 1000, relatively, far inside half a unit of the 15th digit.
+    if (!(std::fabs(k) < 1e15L))
+        return general(k * 0.001L, separator);
+    if (k == 0)
+        return QStringLiteral("0");
+    const bool negative = k < 0;
+    auto magnitude = static_cast<std::uint64_t>(negative ? -k : k);
+    char16_t out[24];
+    int n = sizeof out / sizeof out[0];
+    std::uint64_t fraction = magnitude % 1000;
+    magnitude /= 1000;
+    if (fraction != 0) {
+        int digits = 3;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (; digits > 0; --digits) {
+            out[--n] = static_cast<char16_t>(u'0' + fraction % 10);
+            fraction /= 10;
+        }
+        out[--n] = separator.unicode();
+    }
+    do {
+        out[--n] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        out[--n] = u'-';
+    return QString(reinterpret_cast<const QChar *>(out + n),
+                   static_cast<qsizetype>(sizeof out / sizeof out[0]) - n);
+}
+
 } // namespace NumberText
 
 void CommaToPoint(QString &s)

@@ -19,6 +19,10 @@ bool read(const QString &text, QChar separator, Extended &value);
 // negative one, is "0".
 QString general(Extended value, QChar separator);
 
+// general(k * 0.001L) for a whole number k, as Trunc3 gives it, without the rounding to 15 digits:
+// below 10^15 thousandths the product rounds to k / 1000 itself, which is written directly.
+QString thousandths(Extended k, QChar separator);
+
 } // namespace NumberText
 
 // Replaces the first comma of s, if any, by a point: the statement's number form.

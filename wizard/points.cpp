@@ -31,8 +31,13 @@ Extended compute(const Request &request, Extended A, Extended B, PointTable &tab
     }
 
     table.reserve(request.pointCount);
-    Extended x = request.start;
     for (int i = 1; i <= request.pointCount; ++i) {
+        // From the start each time rather than by adding the step: the rounding of many sums grows
+        // past what truncation to thousandths tolerates far from zero.
+        volatile Extended offset = static_cast<Extended>(i - 1) * step;
+        volatile Extended argument = request.start + offset;
+        Ext::checkFaults();
+        const Extended x = argument;
         Extended y = 0;
         switch (kind) {
         case Kind::Exp: {
@@ -58,12 +63,9 @@ Extended compute(const Request &request, Extended A, Extended B, PointTable &tab
             break;
         }
         Ext::checkFaults();
-        QString xText = NumberText::general(Trunc3(x), request.separator);
-        QString yText = NumberText::general(Trunc3(y), request.separator);
+        QString xText = NumberText::thousandths(Trunc3Thousandths(x), request.separator);
+        QString yText = NumberText::thousandths(Trunc3Thousandths(y), request.separator);
         table.setRow(i, std::move(xText), std::move(yText));
-        volatile Extended next = x + step;
-        Ext::checkFaults();
-        x = next;
     }
     return step;
 }

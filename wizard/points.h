@@ -26,11 +26,11 @@ struct Request
     QChar separator = u',';
 };
 
-// Writes rows 1..pointCount of table: the arguments start, start + step, ... by repeated addition,
-// each written truncated to three decimals, and y = A*e^(B*x), A*ln(B*x) or A*x^B at the
-// untruncated argument, truncated to three decimals. The step is the integer step for an integer
-// argument, otherwise (end - start) / (pointCount - 1). Returns the step. Throws FloatFault; rows
-// computed before the fault stay written.
+// Writes rows 1..pointCount of table: the arguments start + (i - 1) * step (the product and the sum
+// each rounded to extended), each written truncated to three decimals, and y = A*e^(B*x), A*ln(B*x)
+// or A*x^B at the untruncated argument, truncated to three decimals. The step is the integer step for
+// an integer argument, otherwise (end - start) / (pointCount - 1). Returns the step. Throws
+// FloatFault; rows computed before the fault stay written.
 Extended compute(const Request &request, Extended A, Extended B, PointTable &table);
 
 // The first row of 1..rowCount - 1 whose x or y text is not a number (empty included), 0 when

@@ -1,19 +1,6 @@
 #include "statement.h"
 
 namespace FunctionStatement {
-namespace {
-
-// out + text with CommaToPoint applied, without a changed copy of text.
-void appendWithPoint(QString &out, const QString &text)
-{
-    const qsizetype from = out.size();
-    out += text;
-    const qsizetype comma = out.indexOf(u',', from);
-    if (comma >= 0)
-        out[comma] = u'.';
-}
-
-} // namespace
 
 QString header(const Fields &fields)
 {
@@ -23,21 +10,42 @@ QString header(const Fields &fields)
 
 QString body(const PointTable &table, int pointCount)
 {
-    QString out;
-    out.reserve(static_cast<qsizetype>(pointCount) * 16);
-    int line = 1;
-    for (int i = 1; i <= pointCount; ++i) {
-        if (i > 4 * line) {
-            out.chop(1); // the "/" after the previous pair
-            out += QStringLiteral("\r\n");
-            ++line;
+    // Sized first and written in place: a statement holds up to 65535 pairs.
+    qsizetype size = 0;
+    for (int i = 1; i <= pointCount; ++i)
+        size += table.cellRef(i, 0).size() + table.cellRef(i, 1).size() + 1;
+    if (pointCount > 1)
+        size += (pointCount - 1) + (pointCount - 1) / 4; // "/" between pairs, "\r\n" after every fourth
+    QString out(size, Qt::Uninitialized);
+    QChar *to = out.data();
+    // The text with its first comma made a point (CommaToPoint).
+    const auto copyWithPoint = [&to](const QString &text) {
+        const QChar *from = text.constData();
+        const QChar *const end = from + text.size();
+        for (; from != end; ++from) {
+            if (*from == u',') {
+                *to++ = u'.';
+                ++from;
+                break;
+            }
+            *to++ = *from;
         }
-        appendWithPoint(out, table.cellRef(i, 0));
-        out += u',';
-        appendWithPoint(out, table.cellRef(i, 1));
-        out += u'/';
+        for (; from != end; ++from)
+            *to++ = *from;
+    };
+    for (int i = 1; i <= pointCount; ++i) {
+        if (i > 1) {
+            if ((i - 1) % 4 == 0) {
+                *to++ = u'\r';
+                *to++ = u'\n';
+            } else {
+                *to++ = u'/';
+            }
+        }
+        copyWithPoint(table.cellRef(i, 0));
+        *to++ = u',';
+        copyWithPoint(table.cellRef(i, 1));
     }
-    out.chop(1);
     return out;
 }
 

@@ -20,10 +20,20 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 constexpr int kPoints = PointTable::kMaxPoints;
+
+// The processor time of this process, which other work on a loaded machine does not lengthen as it
+// does the wall time.
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 void fillParameters(WizardDriver &w)
 {
@@ -73,6 +83,7 @@ int ours()
     QApplication::processEvents();
 
     QElapsedTimer timer;
+    double cpuStart = 0;
     bool pressed = false;
     QTimer poll;
     poll.setInterval(1);
@@ -85,6 +96,7 @@ int ours()
         fillParameters(w);
         QApplication::processEvents();
         pressed = true;
+        cpuStart = cpuMs();
         timer.start();
         w.click("OkMFunc");
     });
@@ -93,12 +105,13 @@ int ours()
     editor->REdit()->viewport()->repaint();
     QApplication::processEvents();
     const double okMs = timer.nsecsElapsed() / 1e6;
+    const double okCpuMs = cpuMs() - cpuStart;
     const qsizetype chars = editor->REdit()->document()->characterCount();
     if (!pressed || chars < kPoints * 4) {
         std::fprintf(stderr, "bench_wizard: no statement was inserted\n");
         return 1;
     }
-    std::printf("ok_ms %.1f\nchars %lld\n", okMs, static_cast<long long>(chars));
+    std::printf("ok_ms %.1f\nok_cpu_ms %.1f\nchars %lld\n", okMs, okCpuMs, static_cast<long long>(chars));
     return 0;
 }
 
@@ -114,12 +127,14 @@ int bare()
     edit.show();
     edit.setPlainText(QStringLiteral("GENERATE 10\nTERMINATE 1\n"));
     QApplication::processEvents();
+    const double cpuStart = cpuMs();
     QElapsedTimer timer;
     timer.start();
     edit.insertPlainText(text);
     edit.viewport()->repaint();
     QApplication::processEvents();
-    std::printf("insert_ms %.1f\n", timer.nsecsElapsed() / 1e6);
+    const double insertMs = timer.nsecsElapsed() / 1e6;
+    std::printf("insert_ms %.1f\ninsert_cpu_ms %.1f\n", insertMs, cpuMs() - cpuStart);
     return 0;
 }
 

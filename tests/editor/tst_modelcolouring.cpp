@@ -123,6 +123,57 @@ private slots:
         QVERIFY(model->isModified());
     }
 
+    // Many lines inserted in one edit, inside a coloured line: wherever the view goes, the lines it
+    // shows are coloured as in a window that loaded the same text; the insertion is one step to undo,
+    // and typing afterwards is coloured at once.
+    void manyLinesInsertedInOne()
+    {
+        FakeHost host;
+        TEditForm *model = host.create();
+        model->LoadFile(m_model);
+        QTRY_VERIFY2(coloured(model, 0), "the model is not coloured");
+        QTextDocument *text = model->document()->textDocument();
+        const QString before = text->toPlainText();
+        QStringList lines;
+        for (int i = 0; i < 5000; ++i)
+            lines << (i % 2 ? QStringLiteral("0,1/1,2/2,3/3,4")
+                            : QStringLiteral("F%1 FUNCTION RN1,C4").arg(i));
+        QSignalSpy edits(model->document(), &Document::textEdited);
+        QTextCursor cursor(text);
+        cursor.setPosition(3); // after "L0 "
+        model->document()->insertText(cursor, lines.join(u'\n') + u'\n');
+        QCOMPARE(edits.count(), 1);
+        QVERIFY(model->isModified());
+        QCOMPARE(text->blockCount(), 8000);
+
+        const QString after = m_dir.filePath(QStringLiteral("after.gps"));
+        writeText(after, model->document()->text());
+        TEditForm *reference = host.create();
+        reference->LoadFile(after);
+        for (const int top : {0, 4995, 5030, 7980}) {
+            for (TEditForm *editor : {model, reference})
+                editor->REdit()->verticalScrollBar()->setValue(top);
+            QTRY_VERIFY2(coloured(model, top) && coloured(reference, top),
+                         qPrintable(QStringLiteral("line %1 is not coloured once shown").arg(top)));
+            for (int line = top; line < qMin(top + 10, 8000); ++line) {
+                const auto formats = [line](TEditForm *editor) {
+                    return editor->document()->textDocument()->findBlockByNumber(line).layout()->formats();
+                };
+                QVERIFY2(formats(model) == formats(reference),
+                         qPrintable(QStringLiteral("line %1 is coloured otherwise").arg(line)));
+            }
+        }
+
+        text->undo();
+        QCOMPARE(text->toPlainText(), before);
+        model->REdit()->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY2(coloured(model, 0), "the first line is not coloured after the undo");
+        QTextCursor(text).insertText(QStringLiteral(" SEIZE FN$EXPO\n"));
+        const QList<QTextLayout::FormatRange> typed = text->begin().layout()->formats();
+        QVERIFY2(!typed.isEmpty() && typed.last().start == 7 && typed.last().length == 7,
+                 "typing after the insertion is not coloured");
+    }
+
 private:
     TestSettings m_settings;
     QTemporaryDir m_dir;

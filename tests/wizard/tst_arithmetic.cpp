@@ -221,11 +221,15 @@ private slots:
             row("two thousandths", "0,002", "0,002");
             row("minus two thousandths", "-0,002", "-0,002");
             row("7,001", "7,001", "7,001");
-            // Below a thousandth by more than the 15 digits the wizard writes: truncated.
-            row("a ten-millionth below", "0,0019999999", "0,001");
-            row("1,99999999999999 thousandths", "0,00199999999999999", "0,001");
-            // Below by less: it reads as the thousandth.
+            // Below a thousandth by less than a millionth of it: the thousandth.
             row("1,999999999999999 thousandths", "0,001999999999999999", "0,002");
+            row("1,99999999999999 thousandths", "0,00199999999999999", "0,002");
+            row("1,9999999 thousandths", "0,0019999999", "0,002");
+            row("-999,999999999999 after many sums", "-999,99999999999914", "-1000");
+            row("a ten-millionth below a large one", "801490408,0289999999", "801490408,029");
+            // Below by more: truncated.
+            row("1,999998 thousandths", "0,001999998", "0,001");
+            row("a millionth below a large one", "801490408,028999", "801490408,028");
             row("a hair above zero", "0,000000000000001", "0");
             row("a hair below zero", "-0,000000000000001", "0");
             // Fifteen digits whole, but 0,4 thousandth off: truncated.
@@ -241,6 +245,40 @@ private slots:
         Extended value = 0;
         QVERIFY(NumberText::read(typed, separator, value));
         QCOMPARE(NumberText::general(Trunc3(value), separator), text);
+    }
+
+    // The direct text of k thousandths is what the general format makes of Trunc3's value.
+    void thousandthsAsTheGeneralFormat()
+    {
+        QRandomGenerator random(3);
+        QList<Extended> ks = {0,
+                              -0.0L,
+                              1,
+                              -1,
+                              10,
+                              999,
+                              1000,
+                              1001,
+                              -1230,
+                              999999999999999,
+                              -999999999999999,
+                              1e15L,
+                              -1e15L,
+                              1234567890123456789.0L,
+                              1e30L};
+        for (int i = 0; i < 200000; ++i) {
+            const qint64 bound = qint64(1) << random.bounded(1, 50);
+            ks << Extended(random.bounded(-bound, bound));
+        }
+        for (const QChar s : {QChar(u','), QChar(u'.')}) {
+            for (const Extended k : ks) {
+                const QString general = NumberText::general(k * 0.001L, s);
+                if (NumberText::thousandths(k, s) != general)
+                    QFAIL(qPrintable(QStringLiteral("%1 thousandths: %2, not %3")
+                                         .arg(double(k))
+                                         .arg(NumberText::thousandths(k, s), general)));
+            }
+        }
     }
 
     void trunc3IsTheExtendedNextToTheThousandth()

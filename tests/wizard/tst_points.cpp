@@ -257,8 +257,8 @@ private slots:
         QCOMPARE(table.cell(PointTable::kMaxPoints + 1, 0), QString());
     }
 
-    // Long runs of additions: every argument meant as whole thousandths keeps them, and the last
-    // argument is the end of the interval.
+    // Long runs of points: every argument meant as whole thousandths keeps them, and the last argument
+    // is the end of the interval.
     void argumentsKeepTheirThousandths_data()
     {
         QTest::addColumn<QChar>("separator");
@@ -277,10 +277,16 @@ private slots:
             *row("0..10 in 10000 points") << "0"
                                           << "10" << 10000 << 0;
             *row("0..0,003 in 4 points") << "0" << inLocale({"0,003"}, s)[0] << 4 << 1;
-            // The ends only: after 22767 sums the argument meant as -1000 is -999,99999999999914,
-            // further off than its 15 written digits show, and is truncated to -999,999.
             *row("-3276,7..3276,7 in 65535 points")
-                << inLocale({"-3276,7"}, s)[0] << inLocale({"3276,7"}, s)[0] << 65535 << 0;
+                << inLocale({"-3276,7"}, s)[0] << inLocale({"3276,7"}, s)[0] << 65535 << 100;
+            // Thousandths up to zero, far from it over many points, and next to a thousand millions.
+            *row("-9,999..0 in 10000 points") << inLocale({"-9,999"}, s)[0] << "0" << 10000 << 1;
+            *row("3084,229..3130,2 in 45972 points")
+                << inLocale({"3084,229"}, s)[0] << inLocale({"3130,2"}, s)[0] << 45972 << 1;
+            *row("801490408,029..801490408,199 in 171 points")
+                << inLocale({"801490408,029"}, s)[0] << inLocale({"801490408,199"}, s)[0] << 171 << 1;
+            *row("falling 1..0 in 1001 points") << "1"
+                                                << "0" << 1001 << -1;
         }
     }
 
@@ -312,7 +318,7 @@ private slots:
         }
     }
 
-    // EXP over the widest interval: the point meant as 0 lies a hair away from it after the additions.
+    // EXP over the widest interval: the point meant as 0 lies a hair away from it.
     void exponentAtTheDriftedZero()
     {
         Request request;

@@ -1,6 +1,7 @@
 // The formula road's statements against the bundled simulator (ZELVAR_SIMULATOR), over many intervals
-// and point counts: whenever the step is at least two thousandths, or one on a short interval that
-// stays off zero, the arguments as written strictly increase and the simulator takes the statement.
+// and point counts: whenever the step is at least two thousandths, or one on an interval that does not
+// run through zero, the arguments as written strictly increase (decrease, on a falling interval) and
+// the simulator takes the statement of a rising one.
 #include "numbertext.h"
 #include "points.h"
 #include "pointtable.h"
@@ -28,6 +29,7 @@ struct Interval
     int count = 2;
     QChar separator = u',';
     QString A;
+    bool falling = false; // from the larger end to the smaller
 
     QString describe() const
     {
@@ -54,7 +56,8 @@ QString thousandthsText(qint64 k, QChar separator)
 }
 
 // Steps of whole thousandths (where the arguments land on thousandths and truncation matters most) and
-// steps a little larger; starts near zero, far from it, and intervals that run through it.
+// steps a little larger; starts near zero, far from it, up to a thousand millions, and intervals that
+// run through zero; a fifth of them falling.
 Interval randomInterval(QRandomGenerator &random, int index)
 {
     Interval in;
@@ -63,7 +66,7 @@ Interval randomInterval(QRandomGenerator &random, int index)
     in.count = size < 3   ? random.bounded(2, 21)
                : size < 7 ? random.bounded(21, 1001)
                           : random.bounded(1001, 10001);
-    if (index % 25 == 0)
+    if (index % 10 == 0)
         in.count = random.bounded(10001, PointTable::kMaxPoints + 1);
     const int stepKind = random.bounded(4);
     qint64 step = stepKind == 0   ? 1
@@ -72,15 +75,18 @@ Interval randomInterval(QRandomGenerator &random, int index)
                                   : random.bounded(11, 100001);
     const qint64 span = step * (in.count - 1);
     qint64 start;
-    switch (random.bounded(4)) {
+    switch (random.bounded(5)) {
     case 0: // from zero or just around it
         start = random.bounded(-3, 4);
         break;
-    case 1: // through zero
+    case 1: // through zero, or up to it from below
         start = -random.bounded(span + 1);
         break;
     case 2: // far from zero, either side
         start = random.bounded(Q_INT64_C(-1000000000), Q_INT64_C(1000000000));
+        break;
+    case 3: // up to a thousand millions, with thousandths
+        start = random.bounded(Q_INT64_C(-1000000000000), Q_INT64_C(1000000000000));
         break;
     default:
         start = random.bounded(-1000000, 1000001);
@@ -88,13 +94,15 @@ Interval randomInterval(QRandomGenerator &random, int index)
     }
     const qint64 extra = random.bounded(2) ? 0 : random.bounded(qint64(in.count));
     qint64 end = start + span + extra;
-    // One thousandth is enough only where the interval stays on one side of zero without ending on
-    // it from below, over at most as many points as the simulator takes: the sums' drift can
-    // otherwise outgrow what the 15 written digits of a thousandth show.
-    if (step == 1 && ((start < 0 && end >= 0) || in.count > kSimulatorPoints))
+    // One thousandth is enough only where the interval does not run through zero: there the arguments
+    // next to zero are small beside the rounding that the far ends bring.
+    if (step == 1 && start < 0 && end > 0)
         end += span;
     in.start = thousandthsText(start, in.separator);
     in.end = thousandthsText(end, in.separator);
+    in.falling = random.bounded(5) == 0;
+    if (in.falling)
+        std::swap(in.start, in.end);
     in.A = thousandthsText(random.bounded(-1000000, 1000001), in.separator);
     return in;
 }
@@ -116,7 +124,8 @@ QString statementFor(const Interval &in, const QString &name, PointTable &table)
     Extended previous = 0;
     for (int i = 1; i <= in.count; ++i) {
         Extended x = 0;
-        if (!NumberText::read(table.cell(i, 0), in.separator, x) || (i > 1 && !(x > previous))) {
+        if (!NumberText::read(table.cell(i, 0), in.separator, x) ||
+            (i > 1 && !(in.falling ? x < previous : x > previous))) {
             QTest::qFail(qPrintable(QStringLiteral("%1: point %2 is %3 after %4")
                                         .arg(in.describe())
                                         .arg(i)
@@ -153,7 +162,7 @@ private slots:
         QVERIFY(folder.isValid());
 
         QRandomGenerator random(20);
-        const int cases = 400;
+        const int cases = 1000;
         QList<std::pair<int, Interval>> inModel;
         QString model;
         int points = 0;
@@ -187,7 +196,7 @@ private slots:
             const QString statement = statementFor(in, nameOf(index), table);
             if (QTest::currentTestFailed())
                 return;
-            if (in.count > kSimulatorPoints)
+            if (in.count > kSimulatorPoints || in.falling)
                 continue;
             if (points + in.count > kPointsPerModel) {
                 runModel();
