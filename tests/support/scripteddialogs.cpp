@@ -156,7 +156,7 @@ Dialogs::FileAnswer ScriptedDialogs::saveFile(QWidget *, const Dialogs::FileRequ
 
 Dialogs::FileAnswer ScriptedDialogs::chooseFolder(QWidget *, const Dialogs::FileRequest &request)
 {
-    m_seen.append({Kind::Folder, {}, request});
+    m_seen.append({Kind::Folder, {}, request, {}});
     Step step;
     if (!take(Kind::Folder, step, request.title) || !step.accepted)
         return {};
