@@ -4,31 +4,51 @@
 
 namespace gpss {
 
-std::int64_t Engine::entityNumber(const EntityRef &ref, Xact *x)
+namespace {
+// A numbered entity, added on its first use; the name string is made only then, not at every look-up
+// of a block such as "SEIZE P1".
+template <typename T> std::int32_t numbered(Registry<T> &registry, std::int64_t number)
 {
-    const std::int64_t number = value(ref.number, x);
+    const std::int32_t found = registry.find(number);
+    return found >= 0 ? found : registry.add(number, {});
+}
+
+[[noreturn]] void refuseEntityNumber(std::int64_t number)
+{
     if (number <= 0)
         throw RunError(0, "номер объекта должен быть положительным, а вычислен " + std::to_string(number));
+    throw RunError(0, "вычислен номер объекта " + std::to_string(number) + ": " + kNumberedRangeRule);
+}
+} // namespace
+
+std::int64_t Engine::entityNumber(const EntityRef &ref, Xact *x)
+{
+    // The usual computed entity is a parameter of the transaction ("SEIZE P1"): read straight, without
+    // the general attribute switch.
+    const Operand &op = ref.number;
+    const bool ownParameter = op.kind == Operand::Kind::Attribute && op.family == Family::P && x &&
+                              op.index >= 1 && op.index <= pool_.parameterCount();
+    const std::int64_t number = ownParameter ? x->params[op.index - 1] : value(op, x);
     // Numbers from kFirstNamedEntityNumber up belong to names: a computed number there would silently
     // reach a named entity.
-    if (number >= kFirstNamedEntityNumber)
-        throw RunError(0, "вычислен номер объекта " + std::to_string(number) + ": " + kNumberedRangeRule);
+    if (number <= 0 || number >= kFirstNamedEntityNumber) [[unlikely]]
+        refuseEntityNumber(number);
     return number;
 }
 
 std::int32_t Engine::facilityAt(const Block &b, Xact *x)
 {
-    return model_.facilities.findOrAdd(entityNumber(b.entity, x), {});
+    return numbered(model_.facilities, entityNumber(b.entity, x));
 }
 
 std::int32_t Engine::queueAt(const Block &b, Xact *x)
 {
-    return model_.queues.findOrAdd(entityNumber(b.entity, x), {});
+    return numbered(model_.queues, entityNumber(b.entity, x));
 }
 
 std::int32_t Engine::savevalueAt(const Block &b, Xact *x)
 {
-    return model_.savevalues.findOrAdd(entityNumber(b.entity, x), {});
+    return numbered(model_.savevalues, entityNumber(b.entity, x));
 }
 
 std::int32_t Engine::storageAt(const Block &b, Xact *x)

@@ -104,9 +104,15 @@ private:
         x->current = b;
         if (++events_ >= nextCheck_)
             periodicCheck();
-        // No transaction enters a GENERATE block through here, so to's hooks are all about entering.
-        if ((from.hooks | to.hooks) != 0) [[unlikely]]
-            transitHooks(x, fromIndex, b);
+        // No transaction enters a GENERATE block through here, so to's hooks are all about entering,
+        // and hooks that are only kHookGenerate mean x leaves a GENERATE: its next creation is due.
+        const std::uint8_t hooks = from.hooks | to.hooks;
+        if (hooks != 0) [[unlikely]] {
+            if (hooks == kHookGenerate)
+                scheduleCreation(fromIndex, false);
+            else
+                transitHooks(x, fromIndex, b);
+        }
     }
     void transitHooks(Xact *x, std::int32_t from, std::int32_t to);
     void periodicCheck();

@@ -79,11 +79,9 @@ public:
             grow();
         Xact *x = free_;
         free_ = x->next;
-        std::int64_t *params = x->params;
-        *x = Xact{};
-        x->params = params;
+        reset(*x);
         for (int i = 0; i < parameterCount_; ++i)
-            params[i] = 0;
+            x->params[i] = 0;
         ++alive_;
         return x;
     }
@@ -125,6 +123,29 @@ public:
 
 private:
     static constexpr int kChunk = 4096;
+
+    // A fresh transaction, field by field: a whole-object assignment becomes a string store whose
+    // start-up costs more than the stores themselves, once per creation.
+    static void reset(Xact &x)
+    {
+        static_assert(sizeof(Xact) == 144, "a new field of Xact needs its fresh value here");
+        x.prev = x.next = nullptr;
+        x.number = x.time = x.mark = 0;
+        x.seq = 0;
+        x.priority = 0;
+        x.current = -1;
+        x.nextBlock = 0;
+        x.queue = -1;
+        x.queueSince = x.queueUnits = 0;
+        x.queues = -1;
+        x.place = XactPlace::Free;
+        x.blocked = x.delayed = false;
+        x.owned = x.preemptions = 0;
+        x.delayChain = x.userChain = -1;
+        x.enterUnits = x.linkKey = 0;
+        x.fecOrder = 0;
+        x.assembly = 0;
+    }
 
     void grow()
     {

@@ -4,6 +4,7 @@
 #include "model_compiler.hpp"
 #include "model_run.hpp"
 #include "ordered_chain.hpp"
+#include "transaction.hpp"
 
 #include <cmath>
 #include <csignal>
@@ -253,6 +254,11 @@ void errors()
         {"computed number reaching the names' numbers",
          " INITIAL X$N,9998\n GENERATE ,,,1\nL SAVEVALUE N+,1\n SAVEVALUE X$N,1\n TRANSFER ,L\n START 1\n", 2,
          4, "вычислен номер объекта 10000"},
+        {"entity numbered by a parameter never set", " GENERATE 1\n SEIZE P1\n TERMINATE 1\n START 1\n", 2, 2,
+         "номер объекта должен быть положительным, а вычислен 0"},
+        {"entity numbered by a parameter among the names' numbers",
+         " GENERATE 1\n ASSIGN 1,10000\n SEIZE P1\n TERMINATE 1\n START 1\n", 2, 3,
+         "вычислен номер объекта 10000"},
         {"written number among the names' numbers", " GENERATE 1\n SEIZE 10000\n TERMINATE 1\n START 1\n", 1,
          2, "номера от 10000 отданы объектам с именами"},
         {"missing value says which", " GENERATE 1\n SAVEVALUE 1\n TERMINATE 1\n START 1\n", 1, 2,
@@ -335,6 +341,52 @@ void chainInsertion()
     chain.insert(&xacts[2]);
     if (chain.front() != &xacts[2] || chain.back() != &xacts[1] || chain.priorityClasses() != 2)
         fail("chain reused", "wrong order after emptying");
+}
+
+// A transaction taken again from the pool's free list starts as a new one: every field at its
+// default, its parameters zero, whatever its last life left in them.
+void poolReuse()
+{
+    gpss::XactPool pool;
+    pool.setParameterCount(3);
+    gpss::Xact *x = pool.allocate();
+    const gpss::Xact fresh{};
+    gpss::Xact dirty;
+    dirty.prev = dirty.next = x;
+    dirty.number = dirty.time = dirty.mark = 7;
+    dirty.seq = 7;
+    dirty.params = x->params;
+    dirty.priority = dirty.current = dirty.nextBlock = dirty.queue = dirty.queues = 7;
+    dirty.queueSince = dirty.queueUnits = 7;
+    dirty.place = gpss::XactPlace::UserChain;
+    dirty.blocked = dirty.delayed = true;
+    dirty.owned = dirty.preemptions = 7;
+    dirty.delayChain = dirty.userChain = 7;
+    dirty.enterUnits = dirty.linkKey = dirty.assembly = 7;
+    dirty.fecOrder = 7;
+    *x = dirty;
+    for (int i = 0; i < 3; ++i)
+        x->params[i] = 7;
+    pool.release(x);
+    gpss::Xact *y = pool.allocate();
+    if (y != x) {
+        fail("pool reuse", "the released transaction was not taken again");
+        return;
+    }
+    const bool same =
+        y->prev == fresh.prev && y->next == fresh.next && y->number == fresh.number &&
+        y->time == fresh.time && y->mark == fresh.mark && y->seq == fresh.seq &&
+        y->priority == fresh.priority && y->current == fresh.current && y->nextBlock == fresh.nextBlock &&
+        y->queue == fresh.queue && y->queueSince == fresh.queueSince && y->queueUnits == fresh.queueUnits &&
+        y->queues == fresh.queues && y->place == fresh.place && y->blocked == fresh.blocked &&
+        y->delayed == fresh.delayed && y->owned == fresh.owned && y->preemptions == fresh.preemptions &&
+        y->delayChain == fresh.delayChain && y->userChain == fresh.userChain &&
+        y->enterUnits == fresh.enterUnits && y->linkKey == fresh.linkKey && y->fecOrder == fresh.fecOrder &&
+        y->assembly == fresh.assembly;
+    if (!same)
+        fail("pool reuse", "a field kept its value from the transaction's last life");
+    if (y->params == nullptr || y->params[0] != 0 || y->params[1] != 0 || y->params[2] != 0)
+        fail("pool reuse", "parameters not zero");
 }
 
 // One code page table: every defined byte maps to a character and back to itself.
@@ -421,6 +473,7 @@ int main()
     errors();
     errorCounts();
     chainInsertion();
+    poolReuse();
     codePage();
     stochasticModel();
     interruptedRun();
