@@ -253,12 +253,18 @@ void TEditForm::RestoreText(const QString &path, const QString &text, int caret)
     m_edit->setTextCursor(cursor);
 }
 
+void TEditForm::setEditable(bool editable)
+{
+    m_edit->setReadOnly(!editable);
+    // Read-only keeps the caret and its keys (setReadOnly would leave the mouse alone), so the caret
+    // position keeps its meaning: the status line's place, the line F5 marks.
+    m_edit->setTextInteractionFlags(editable ? Qt::TextEditorInteraction
+                                             : Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+}
+
 void TEditForm::SetModelMode(bool isModel)
 {
-    m_edit->setReadOnly(!isModel);
-    // Read-only still shows the caret, so the caret position keeps its meaning.
-    m_edit->setTextInteractionFlags(isModel ? Qt::TextEditorInteraction
-                                            : Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    setEditable(isModel);
     Design1->setEnabled(isModel);
     // Charts are offered only for a run's report, which has results to draw.
     m_actions.Charts1->setEnabled(!isModel && !m_document->resultsFileName().isEmpty());
@@ -516,7 +522,7 @@ void TEditForm::Experiment1Click()
 void TEditForm::sessionActiveChanged(bool active)
 {
     // The stop points and the counts must mean the text the session runs.
-    m_edit->setReadOnly(active || !m_document->isModel());
+    setEditable(!active && m_document->isModel());
     m_actions.Start1->setEnabled(!active);
     m_actions.Experiment1->setEnabled(!active);
     m_actions.PpDesign->setEnabled(!active);

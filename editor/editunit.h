@@ -144,6 +144,8 @@ private:
     void createActions();
     void createMenus();
     void SetModelMode(bool isModel);
+    // Read-only with the caret kept, or the editor's full editing.
+    void setEditable(bool editable);
     void SaveDocument();
     void ClearStatus();
     void CaretLineCol(int &line, int &column) const;

@@ -478,6 +478,11 @@ void TestWatchSession::textStaysAsItRuns()
     m_host->panels[1].clear();
     QTest::keyClick(editor->REdit(), Qt::Key_Down);
     QCOMPARE(m_host->panels[1], QStringLiteral("Идёт наблюдение: текст модели не изменяется"));
+    // The keys still move the caret, whose line is where F5 puts a stop point.
+    QTest::keyClick(editor->REdit(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(editor->REdit(), Qt::Key_Down);
+    QTest::keyClick(editor->REdit(), Qt::Key_Down);
+    QCOMPARE(editor->REdit()->textCursor().blockNumber(), 2);
 
     m_dialogs->message(abortedQuestion, QMessageBox::No);
     editor->sessionControl()->actions().Abort1->trigger();
