@@ -3,9 +3,12 @@
 #include "editorhost.h"
 #include "editunit.h"
 #include "errorguard.h"
+#include "livechartwindow.h"
 #include "modelsession.h"
+#include "statewindow.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -33,6 +36,10 @@ SessionControl::SessionControl(TEditForm *window, EditorHost *host, QPlainTextEd
     a.Abort1 = make("Abort1", QStringLiteral("П&рервать"), {}, [this] { Abort1Click(); });
     a.StopPoint1 = make("StopPoint1", QStringLiteral("&Точка остановки"), QKeySequence(Qt::Key_F5),
                         [this] { StopPoint1Click(); });
+
+    a.ModelState1 =
+        make("ModelState1", QStringLiteral("&Состояние модели"), {}, [this] { ModelState1Click(); });
+    a.Chart1 = make("Chart1", QStringLiteral("&График"), {}, [this] { Chart1Click(); });
     updateActions();
 }
 
@@ -106,6 +113,30 @@ void SessionControl::StopPoint1Click()
         m_session->setStopPoint(line, on);
 }
 
+void SessionControl::ModelState1Click()
+{
+    if (m_session)
+        StateWindow::showFor(m_window, m_session, viewTitle());
+}
+
+void SessionControl::Chart1Click()
+{
+    if (m_session)
+        LiveChartWindow::showFor(m_window, m_session, viewTitle());
+}
+
+QString SessionControl::viewTitle() const
+{
+    return QFileInfo(m_window->fileName()).fileName();
+}
+
+void SessionControl::updateViewActions()
+{
+    const bool open = m_session != nullptr;
+    m_actions.ModelState1->setEnabled(open);
+    m_actions.Chart1->setEnabled(open);
+}
+
 void SessionControl::sessionChanged()
 {
     updateActions();
@@ -130,4 +161,5 @@ void SessionControl::updateActions()
     m_actions.Continue1->setEnabled(paused);
     m_actions.Pause1->setEnabled(open && !paused);
     m_actions.Abort1->setEnabled(open);
+    updateViewActions();
 }

@@ -27,6 +27,10 @@ public:
         QAction *Pause1 = nullptr;
         QAction *Abort1 = nullptr;
         QAction *StopPoint1 = nullptr;
+
+        // The live views of the session.
+        QAction *ModelState1 = nullptr;
+        QAction *Chart1 = nullptr;
     };
 
     SessionControl(TEditForm *window, EditorHost *host, QPlainTextEdit *edit);
@@ -45,6 +49,10 @@ public:
     void Abort1Click();
     void StopPoint1Click();
 
+    // The state window and the chart of the session, beside the model window.
+    void ModelState1Click();
+    void Chart1Click();
+
 signals:
     // A session opened (true) or ended (false).
     void activeChanged(bool active);
@@ -53,6 +61,8 @@ private:
     void sessionChanged();
     void sessionEnded();
     void updateActions();
+    void updateViewActions();
+    QString viewTitle() const;
 
     TEditForm *m_window;
     EditorHost *m_host;

@@ -1,0 +1,95 @@
+// bench_liveview GPSS_DIR MODEL: the workbench's watched run of MODEL as a user has it, with the
+// "Состояние модели" window and a chart of Q$LINE open: from "Продолжить" to the session's finished
+// event. Prints live_s (seconds), then what the views drew.
+#include "dialogs.h"
+#include "editunit.h"
+#include "fakehost.h"
+#include "livechartwindow.h"
+#include "modelsession.h"
+#include "sessioncontrol.h"
+#include "statewindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// The question at the end is answered No: the report is not the benchmark's.
+class NoReport : public Dialogs::Provider
+{
+public:
+    QMessageBox::StandardButton message(QWidget *, const Dialogs::Message &) override
+    {
+        return QMessageBox::No;
+    }
+    Dialogs::FileAnswer openFile(QWidget *, const Dialogs::FileRequest &) override { return {}; }
+    Dialogs::FileAnswer saveFile(QWidget *, const Dialogs::FileRequest &) override { return {}; }
+    bool print(QWidget *, QPrinter *) override { return false; }
+    bool printerSetup(QWidget *, QPrinter *) override { return false; }
+};
+
+// Runs the event loop until done() holds, looking every millisecond; false after timeoutMs.
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bench_liveview GPSS_DIR MODEL\n");
+        return 2;
+    }
+    NoReport dialogs;
+    Dialogs::setProvider(&dialogs);
+    FakeHost host;
+    host.gpss = QString::fromLocal8Bit(argv[1]);
+    TEditForm *editor = host.create();
+    editor->LoadFile(QString::fromLocal8Bit(argv[2]));
+    SessionControl *control = editor->sessionControl();
+    control->actions().Watch1->trigger();
+    if (!waitFor([&] { return control->session() && control->session()->view().paused; }, 30000)) {
+        std::fprintf(stderr, "bench_liveview: the session did not start\n");
+        return 1;
+    }
+    control->actions().ModelState1->trigger();
+    control->actions().Chart1->trigger();
+    auto *chart = editor->findChild<LiveChartWindow *>();
+    auto *state = editor->findChild<StateWindow *>();
+    if (!chart || !state) {
+        std::fprintf(stderr, "bench_liveview: the views did not open\n");
+        return 1;
+    }
+    chart->addAttribute(QStringLiteral("Q$LINE"));
+    QApplication::processEvents();
+
+    ModelSession *session = control->session();
+    QElapsedTimer timer;
+    timer.start();
+    control->actions().Continue1->trigger();
+    if (!waitFor([&] { return session->isFinished(); }, 3600 * 1000)) {
+        std::fprintf(stderr, "bench_liveview: the session did not finish\n");
+        return 1;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const qsizetype points = chart->points(QStringLiteral("Q$LINE")).size();
+    std::printf("live_s %.6f\npoints %lld\n", seconds, static_cast<long long>(points));
+    // The end: the question (answered No) and the session gone.
+    waitFor([&] { return !control->isActive(); }, 30000);
+    return points > 0 ? 0 : 1;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "watchattributes.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class ModelSession;
+class QChart;
+class QChartView;
+class QComboBox;
+class QLineSeries;
+class QListWidget;
+class QValueAxis;
+
+// "График": attributes of a watched run against model time, several in one chart, drawn as the points
+// come (at most ten times a second), with their export to PNG, SVG and CSV.
+class LiveChartWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LiveChartWindow(ModelSession *session, const QString &title, QWidget *parent = nullptr);
+    // Stops watching what this chart watched.
+    ~LiveChartWindow() override;
+
+    // The chart of owner's session, made beside owner or brought back; one per session.
+    static LiveChartWindow *showFor(QWidget *owner, ModelSession *session, const QString &title);
+
+    ModelSession *session() const { return m_session; }
+    QChartView *chartView() const { return m_view; }
+    QComboBox *attributeBox() const { return m_attribute; }
+
+    // Watches the attribute typed (or picked) and draws it; throws AppError with the reason when it
+    // can't be watched. One already drawn is left as it is.
+    void addAttribute(const QString &typed);
+    // Stops drawing and watching it.
+    void removeAttribute(const QString &attribute);
+    // The attributes drawn, in the order added.
+    QStringList attributes() const;
+    // The points drawn for an attribute.
+    QList<QPointF> points(const QString &attribute) const;
+    // The drawn series with their points, for the CSV file.
+    QList<WatchAttributes::Series> series() const;
+
+    // Asks for a file and writes the chart there: "png", "svg" or "csv".
+    void exportTo(const QString &format);
+
+private:
+    void sessionChanged();
+    void takePoints();
+    void offerAttributes();
+    void fitAxes();
+
+    QPointer<ModelSession> m_session;
+    QComboBox *m_attribute;
+    QListWidget *m_list;
+    QChartView *m_view;
+    QChart *m_chart;
+    QValueAxis *m_time;
+    QValueAxis *m_values;
+    QStringList m_order;
+    QHash<QString, QLineSeries *> m_series;
+    // Where each attribute's series stood: the session's points before this are drawn already.
+    QHash<QString, qsizetype> m_taken;
+    // The extent of every point drawn.
+    QRectF m_extent;
+    bool m_empty = true;
+    QString m_stem;
+};
