@@ -11,6 +11,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +42,8 @@ LiveChartWindow::LiveChartWindow(ModelSession *session, const QString &title, QW
 {
     setObjectName(QStringLiteral("LiveChartWindow"));
     setWindowTitle(QStringLiteral("График: ") + title);
-    m_stem = QStringLiteral("График");
+    // Files are named after the model: "График_bank.png".
+    m_stem = QStringLiteral("График_") + QFileInfo(title).completeBaseName();
 
     m_attribute->setObjectName(QStringLiteral("attribute"));
     m_attribute->setEditable(true);
@@ -136,7 +138,7 @@ void LiveChartWindow::addAttribute(const QString &typed)
     m_list->addItem(attribute);
     m_attribute->clearEditText();
     // Points the session took for it earlier (an attribute watched before) are drawn too.
-    m_taken.insert(attribute, 0);
+    m_points.insert(attribute, {});
     takePoints();
 }
 
@@ -146,7 +148,7 @@ void LiveChartWindow::removeAttribute(const QString &attribute)
     if (!line)
         return;
     m_order.removeAll(attribute);
-    m_taken.remove(attribute);
+    m_points.remove(attribute);
     for (QListWidgetItem *item : m_list->findItems(attribute, Qt::MatchExactly))
         delete item;
     m_chart->removeSeries(line);
@@ -155,8 +157,8 @@ void LiveChartWindow::removeAttribute(const QString &attribute)
         m_session->unwatch({attribute});
     // The extent of what stays.
     m_empty = true;
-    for (const QLineSeries *kept : std::as_const(m_series)) {
-        for (const QPointF &p : kept->points()) {
+    for (const QList<QPointF> &kept : std::as_const(m_points)) {
+        for (const QPointF &p : kept) {
             m_extent = m_empty ? QRectF(p, QSizeF(0, 0)) : m_extent.united(QRectF(p, QSizeF(0, 0)));
             m_empty = false;
         }
@@ -205,11 +207,11 @@ void LiveChartWindow::takePoints()
         return;
     bool grown = false;
     for (const QString &attribute : std::as_const(m_order)) {
-        qsizetype &taken = m_taken[attribute];
-        const QList<QPointF> fresh = m_session->series(attribute, taken);
+        QList<QPointF> &drawn = m_points[attribute];
+        const QList<QPointF> fresh = m_session->series(attribute, drawn.size());
         if (fresh.isEmpty())
             continue;
-        taken += fresh.size();
+        drawn.append(fresh);
         for (const QPointF &p : fresh) {
             // United with an empty rectangle, a point would be lost: the first one starts the extent.
             if (m_empty) {
@@ -222,7 +224,7 @@ void LiveChartWindow::takePoints()
                 m_extent.setBottom(std::max(m_extent.bottom(), p.y()));
             }
         }
-        m_series.value(attribute)->append(fresh);
+        m_series.value(attribute)->replace(drawn);
         grown = true;
     }
     if (grown)

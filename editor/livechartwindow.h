@@ -62,8 +62,9 @@ private:
     QValueAxis *m_values;
     QStringList m_order;
     QHash<QString, QLineSeries *> m_series;
-    // Where each attribute's series stood: the session's points before this are drawn already.
-    QHash<QString, qsizetype> m_taken;
+    // Every point of each series: handed to the chart whole, once an update, since points appended one
+    // by one would each redraw the line.
+    QHash<QString, QList<QPointF>> m_points;
     // The extent of every point drawn.
     QRectF m_extent;
     bool m_empty = true;

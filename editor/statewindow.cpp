@@ -205,8 +205,9 @@ void StateWindow::refreshHistogram()
                         ? static_cast<QSortFilterProxyModel *>(tables->model())->mapToSource(current).row()
                         : 0;
     const QJsonObject shown = m_state.value(QLatin1String("tables")).toArray().at(row).toObject();
-    if (shown == m_histogramShown && m_histogram->chart())
+    if (m_histogramDrawn && shown == m_histogramShown)
         return;
+    m_histogramDrawn = true;
     m_histogramShown = shown;
     const QList<ResultsFile::Table> histograms = StateTables::histogramTables(m_state);
     QChart *old = m_histogram->chart();

@@ -57,5 +57,6 @@ private:
     QLabel *m_transactionCaption = nullptr;
     QChartView *m_histogram = nullptr;
     QJsonObject m_histogramShown;
+    bool m_histogramDrawn = false;
     qint64 m_transaction = 0;
 };

@@ -17,13 +17,17 @@
 #include "watchattributes.h"
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -421,7 +425,7 @@ void TestLiveViews::chartExportsItsFiles()
     // A file that can't be written: said, and nothing is left behind.
     const QString nowhere = m_root->filePath(QStringLiteral("no such folder/chart.csv"));
     m_dialogs->saveFile(nowhere);
-    m_dialogs->message(QStringLiteral("Не удаётся записать файл %1").arg(nowhere));
+    m_dialogs->message(QStringLiteral("Не удаётся записать файл %1.").arg(nowhere));
     QTest::mouseClick(chart->findChild<QPushButton *>(QStringLiteral("csv")), Qt::LeftButton);
     VERIFY_DIALOGS(*m_dialogs);
     QVERIFY(!QFileInfo::exists(nowhere));
@@ -444,12 +448,15 @@ void TestLiveViews::helpKeyOpensEachWindowsTopic()
     auto *chart = editor->findChild<LiveChartWindow *>();
     QVERIFY(state && chart);
     HelpRecorder help;
-    // F1 where the keyboard is in each window: a table, the attribute box.
-    state->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(state));
+    // F1 where the keyboard is in each window: a table, the attribute box. The offscreen platform
+    // leaves the main window active, where the user's click would have brought the other one.
+    QApplication::setActiveWindow(state);
+    state->view(QStringLiteral("facilities"))->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), state->view(QStringLiteral("facilities")));
     QTest::keyClick(state->view(QStringLiteral("facilities")), Qt::Key_F1);
-    chart->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(chart));
+    QApplication::setActiveWindow(chart);
+    chart->attributeBox()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), chart->attributeBox());
     QTest::keyClick(chart->attributeBox()->lineEdit(), Qt::Key_F1);
     QCOMPARE(help.sent, (QStringList{QStringLiteral("1 %1").arg(SessionHelp::StateWindow),
                                      QStringLiteral("1 %1").arg(SessionHelp::Chart)}));
