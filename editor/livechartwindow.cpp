@@ -157,12 +157,8 @@ void LiveChartWindow::removeAttribute(const QString &attribute)
         m_session->unwatch({attribute});
     // The extent of what stays.
     m_empty = true;
-    for (const QList<QPointF> &kept : std::as_const(m_points)) {
-        for (const QPointF &p : kept) {
-            m_extent = m_empty ? QRectF(p, QSizeF(0, 0)) : m_extent.united(QRectF(p, QSizeF(0, 0)));
-            m_empty = false;
-        }
-    }
+    for (const QList<QPointF> &kept : std::as_const(m_points))
+        widenTo(kept);
     fitAxes();
 }
 
@@ -212,23 +208,28 @@ void LiveChartWindow::takePoints()
         if (fresh.isEmpty())
             continue;
         drawn.append(fresh);
-        for (const QPointF &p : fresh) {
-            // United with an empty rectangle, a point would be lost: the first one starts the extent.
-            if (m_empty) {
-                m_extent = QRectF(p, QSizeF(0, 0));
-                m_empty = false;
-            } else {
-                m_extent.setLeft(std::min(m_extent.left(), p.x()));
-                m_extent.setRight(std::max(m_extent.right(), p.x()));
-                m_extent.setTop(std::min(m_extent.top(), p.y()));
-                m_extent.setBottom(std::max(m_extent.bottom(), p.y()));
-            }
-        }
+        widenTo(fresh);
         m_series.value(attribute)->replace(drawn);
         grown = true;
     }
     if (grown)
         fitAxes();
+}
+
+void LiveChartWindow::widenTo(const QList<QPointF> &points)
+{
+    for (const QPointF &p : points) {
+        // QRectF::united drops a rectangle of no size, so a point is taken in by hand.
+        if (m_empty) {
+            m_extent = QRectF(p, QSizeF(0, 0));
+            m_empty = false;
+        } else {
+            m_extent.setLeft(std::min(m_extent.left(), p.x()));
+            m_extent.setRight(std::max(m_extent.right(), p.x()));
+            m_extent.setTop(std::min(m_extent.top(), p.y()));
+            m_extent.setBottom(std::max(m_extent.bottom(), p.y()));
+        }
+    }
 }
 
 void LiveChartWindow::offerAttributes()

@@ -52,6 +52,8 @@ private:
     void takePoints();
     void offerAttributes();
     void fitAxes();
+    // Takes points into the extent of what is drawn.
+    void widenTo(const QList<QPointF> &points);
 
     QPointer<ModelSession> m_session;
     QComboBox *m_attribute;
