@@ -68,7 +68,8 @@ LiveChartWindow::LiveChartWindow(ModelSession *session, const QString &title, QW
     m_chart->addAxis(m_time, Qt::AlignBottom);
     m_chart->addAxis(m_values, Qt::AlignLeft);
     m_view->setChart(m_chart);
-    m_view->setRenderHint(QPainter::Antialiasing);
+    // A line of many thousand points drawn smooth would take most of the time the run has.
+    m_view->setRenderHint(QPainter::Antialiasing, false);
     m_view->setMinimumSize(420, 300);
 
     auto *top = new QHBoxLayout;
@@ -149,6 +150,7 @@ void LiveChartWindow::removeAttribute(const QString &attribute)
         return;
     m_order.removeAll(attribute);
     m_points.remove(attribute);
+    m_undrawn = true;
     for (QListWidgetItem *item : m_list->findItems(attribute, Qt::MatchExactly))
         delete item;
     m_chart->removeSeries(line);
@@ -159,7 +161,7 @@ void LiveChartWindow::removeAttribute(const QString &attribute)
     m_empty = true;
     for (const QList<QPointF> &kept : std::as_const(m_points))
         widenTo(kept);
-    fitAxes();
+    draw(true);
 }
 
 QStringList LiveChartWindow::attributes() const
@@ -177,7 +179,7 @@ QList<WatchAttributes::Series> LiveChartWindow::series() const
 {
     QList<WatchAttributes::Series> all;
     for (const QString &attribute : m_order)
-        all.append({attribute, points(attribute)});
+        all.append({attribute, m_points.value(attribute)});
     return all;
 }
 
@@ -192,6 +194,8 @@ void LiveChartWindow::exportTo(const QString &format)
 
 void LiveChartWindow::sessionChanged()
 {
+    if (!m_session)
+        return;
     takePoints();
     if (m_attribute->count() == 0)
         offerAttributes();
@@ -209,11 +213,30 @@ void LiveChartWindow::takePoints()
             continue;
         drawn.append(fresh);
         widenTo(fresh);
-        m_series.value(attribute)->replace(drawn);
         grown = true;
     }
-    if (grown)
-        fitAxes();
+    m_undrawn = m_undrawn || grown;
+    // A stopped or finished run is drawn at once: what is drawn is then all the session has.
+    draw(m_session->view().paused || m_session->isFinished());
+}
+
+void LiveChartWindow::draw(bool now)
+{
+    if (!m_undrawn)
+        return;
+    if (!now && m_sinceDrawn.isValid() && m_sinceDrawn.elapsed() < m_drawPauseMs)
+        return;
+    QElapsedTimer took;
+    took.start();
+    for (const QString &attribute : std::as_const(m_order))
+        m_series.value(attribute)->replace(m_points.value(attribute));
+    fitAxes();
+    m_view->repaint();
+    m_undrawn = false;
+    // A long line takes long to draw: the next drawing waits nine times as long, so that the thread
+    // that reads the simulator is free nine tenths of the time.
+    m_drawPauseMs = 9 * took.elapsed();
+    m_sinceDrawn.start();
 }
 
 void LiveChartWindow::widenTo(const QList<QPointF> &points)

@@ -2,6 +2,7 @@
 
 #include "watchattributes.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -39,9 +40,9 @@ public:
     void removeAttribute(const QString &attribute);
     // The attributes drawn, in the order added.
     QStringList attributes() const;
-    // The points drawn for an attribute.
+    // The points drawn for an attribute: all the session has once the run stops or ends.
     QList<QPointF> points(const QString &attribute) const;
-    // The drawn series with their points, for the CSV file.
+    // Every series with all its points taken, for the CSV file.
     QList<WatchAttributes::Series> series() const;
 
     // Asks for a file and writes the chart there: "png", "svg" or "csv".
@@ -50,6 +51,9 @@ public:
 private:
     void sessionChanged();
     void takePoints();
+    // Hands the points taken to the chart; while the run goes on, only as often as drawing leaves the
+    // user-interface thread free most of the time.
+    void draw(bool now);
     void offerAttributes();
     void fitAxes();
     // Takes points into the extent of what is drawn.
@@ -70,5 +74,9 @@ private:
     // The extent of every point drawn.
     QRectF m_extent;
     bool m_empty = true;
+    // Points taken but not drawn yet, and when the chart may be drawn again.
+    bool m_undrawn = false;
+    QElapsedTimer m_sinceDrawn;
+    qint64 m_drawPauseMs = 0;
     QString m_stem;
 };

@@ -63,33 +63,45 @@ int main(int argc, char **argv)
     editor->LoadFile(QString::fromLocal8Bit(argv[2]));
     SessionControl *control = editor->sessionControl();
     control->actions().Watch1->trigger();
-    if (!waitFor([&] { return control->session() && control->session()->view().paused; }, 30000)) {
+    // Paused, and the window has heard so: "Продолжить" is on.
+    if (!waitFor([&] { return control->session() && control->actions().Continue1->isEnabled(); }, 30000)) {
         std::fprintf(stderr, "bench_liveview: the session did not start\n");
         return 1;
     }
-    control->actions().ModelState1->trigger();
-    control->actions().Chart1->trigger();
+    // ZELVAR_BENCH_VIEWS names the views to open (default "state,chart"), to tell their costs apart.
+    const QString views = qEnvironmentVariableIsSet("ZELVAR_BENCH_VIEWS")
+                              ? qEnvironmentVariable("ZELVAR_BENCH_VIEWS")
+                              : QStringLiteral("state,chart");
+    if (views.contains(QLatin1String("state")))
+        control->actions().ModelState1->trigger();
+    if (views.contains(QLatin1String("chart")))
+        control->actions().Chart1->trigger();
     auto *chart = editor->findChild<LiveChartWindow *>();
-    auto *state = editor->findChild<StateWindow *>();
-    if (!chart || !state) {
+    if (views.contains(QLatin1String("chart")) != bool(chart) ||
+        views.contains(QLatin1String("state")) != bool(editor->findChild<StateWindow *>())) {
         std::fprintf(stderr, "bench_liveview: the views did not open\n");
         return 1;
     }
-    chart->addAttribute(QStringLiteral("Q$LINE"));
+    if (chart)
+        chart->addAttribute(QStringLiteral("Q$LINE"));
     QApplication::processEvents();
 
     ModelSession *session = control->session();
     QElapsedTimer timer;
     timer.start();
     control->actions().Continue1->trigger();
-    if (!waitFor([&] { return session->isFinished(); }, 3600 * 1000)) {
+    if (session->view().paused) {
+        std::fprintf(stderr, "bench_liveview: \"Продолжить\" did not start the run\n");
+        return 1;
+    }
+    if (!waitFor([&] { return session->isFinished(); }, 600 * 1000)) {
         std::fprintf(stderr, "bench_liveview: the session did not finish\n");
         return 1;
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
-    const qsizetype points = chart->points(QStringLiteral("Q$LINE")).size();
+    const qsizetype points = chart ? chart->points(QStringLiteral("Q$LINE")).size() : 0;
     std::printf("live_s %.6f\npoints %lld\n", seconds, static_cast<long long>(points));
     // The end: the question (answered No) and the session gone.
     waitFor([&] { return !control->isActive(); }, 30000);
-    return points > 0 ? 0 : 1;
+    return !chart || points > 0 ? 0 : 1;
 }
