@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,17 +34,22 @@ public:
     bool printerSetup(QWidget *, QPrinter *) override { return false; }
 };
 
-// Runs the event loop until done() holds, looking every millisecond; false after timeoutMs.
+// Runs the event loop until done() holds, looking every millisecond; false after timeoutMs. The loop
+// sleeps between looks: a spinning one would take the processor the simulator needs.
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-    }
-    return true;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, [&] { loop.exit(1); });
+    look.start(1);
+    return loop.exec() == 0;
 }
 
 } // namespace
