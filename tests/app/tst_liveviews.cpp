@@ -17,6 +17,8 @@
 #include "watchattributes.h"
 
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -105,6 +107,7 @@ private slots:
     void viewCommandsAreOnlyForASession();
     void stateTablesMatchTheStateAfterSteps();
     void doubleClickShowsTheTransaction();
+    void tablesTabDrawsTheHistogramSoFar();
     void chartSeriesEqualsTheWatchedValues();
     void chartRefusesWhatCannotBeWatched();
     void chartExportsItsFiles();
@@ -328,6 +331,48 @@ void TestLiveViews::doubleClickShowsTheTransaction()
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("activeTransaction")), Qt::LeftButton);
     QVERIFY2(window->transactionCaption()->text().startsWith(QStringLiteral("Активн")),
              qPrintable(window->transactionCaption()->text()));
+    abort(editor);
+}
+
+void TestLiveViews::tablesTabDrawsTheHistogramSoFar()
+{
+    QFile file(m_root->filePath(QStringLiteral("t.gps")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("TIMES    TABLE     M1,5,5,4\r\n"
+               "         GENERATE  5\r\n"
+               "         ADVANCE   7\r\n"
+               "         TABULATE  TIMES\r\n"
+               "         TERMINATE 1\r\n"
+               "         START     20\r\n");
+    file.close();
+    TEditForm *editor = m_host->create();
+    editor->LoadFile(file.fileName());
+    editor->sessionControl()->actions().Watch1->trigger();
+    stepTo(editor, 20);
+    editor->sessionControl()->actions().ModelState1->trigger();
+    auto *window = editor->findChild<StateWindow *>();
+    QVERIFY(window);
+    window->tabs()->setCurrentIndex(5);
+    const QJsonObject times =
+        session(editor)->lastState().value(QLatin1String("tables")).toArray().at(0).toObject();
+    const qint64 entries = times.value(QLatin1String("entries")).toInteger();
+    QVERIFY2(entries > 0, "no transaction tabulated yet");
+    QCOMPARE(shownRows(window->view(QStringLiteral("tables"))),
+             QStringList{
+                 QStringLiteral("TIMES|%1|%2|%3")
+                     .arg(QString::number(times.value(QLatin1String("mean")).toDouble(), 'f', 3),
+                          QString::number(times.value(QLatin1String("standardDeviation")).toDouble(), 'f', 3))
+                     .arg(entries)});
+    // The histogram of the table so far: its frequencies are the state's.
+    QChart *histogram = window->histogram()->chart();
+    QVERIFY(histogram->title().contains(QStringLiteral("Таблица TIMES")));
+    qreal drawn = 0;
+    for (QAbstractSeries *series : histogram->series())
+        if (auto *bars = qobject_cast<QBarSeries *>(series))
+            for (QBarSet *set : bars->barSets())
+                for (int i = 0; i < set->count(); ++i)
+                    drawn += set->at(i);
+    QCOMPARE(qint64(drawn), entries);
     abort(editor);
 }
 
