@@ -74,6 +74,40 @@ void LiveSession::tellRefusals()
     }
 }
 
+QJsonObject LiveSession::lastState() const
+{
+    return m_client->state().lastState;
+}
+
+QList<QPointF> LiveSession::series(const QString &attribute, qsizetype from) const
+{
+    const auto &all = m_client->state().series;
+    const auto found = all.constFind(attribute);
+    if (found == all.constEnd())
+        return {};
+    const QList<SessionSeriesPoint> &points = *found;
+    QList<QPointF> out;
+    out.reserve(qMax<qsizetype>(0, points.size() - from));
+    for (qsizetype i = qMax<qsizetype>(0, from); i < points.size(); ++i)
+        out.append(QPointF(points.at(i).time, points.at(i).value));
+    return out;
+}
+
+void LiveSession::watch(const QStringList &attributes)
+{
+    m_client->watch(attributes);
+}
+
+void LiveSession::unwatch(const QStringList &attributes)
+{
+    m_client->unwatch(attributes);
+}
+
+bool LiveSession::isFinished() const
+{
+    return m_client->state().phase == SessionState::Phase::Finished || m_client->isOver();
+}
+
 void LiveSession::sessionOver()
 {
     ErrorGuard::run(

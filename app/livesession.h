@@ -28,6 +28,12 @@ public:
     void abort() override;
     void setStopPoint(int line, bool on) override;
 
+    QJsonObject lastState() const override;
+    QList<QPointF> series(const QString &attribute, qsizetype from) const override;
+    void watch(const QStringList &attributes) override;
+    void unwatch(const QStringList &attributes) override;
+    bool isFinished() const override;
+
 private:
     void sessionOver();
     void tellRefusals();

@@ -1,7 +1,6 @@
 #include "chartwindow.h"
 
-#include "apperror.h"
-#include "dialogs.h"
+#include "chartexport.h"
 #include "errorguard.h"
 
 #include <QBarSeries>
@@ -16,10 +15,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSvgGenerator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -165,7 +162,27 @@ QLineSeries *marker(QChart *chart, const QString &name, double at, double top, c
     return line;
 }
 
-QChart *histogramChart(const ChartData::Histogram &h)
+QChartView *viewOf(QChart *chart)
+{
+    auto *view = new QChartView(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(320);
+    return view;
+}
+
+QString fileStem(const QString &title)
+{
+    QString stem = title.section(QLatin1Char('\n'), 0, 0);
+    for (QChar &c : stem) {
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    }
+    return stem;
+}
+
+} // namespace
+
+QChart *ChartWindow::histogramChart(const ChartData::Histogram &h)
 {
     QChart *chart =
         barChart(h.title, h.classes, h.frequencies, QStringLiteral("Частота"), QStringLiteral("частота"), 0,
@@ -191,26 +208,6 @@ QChart *histogramChart(const ChartData::Histogram &h)
     chart->legend()->markers(lines.last()).constFirst()->setVisible(false);
     return chart;
 }
-
-QChartView *viewOf(QChart *chart)
-{
-    auto *view = new QChartView(chart);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(320);
-    return view;
-}
-
-QString fileStem(const QString &title)
-{
-    QString stem = title.section(QLatin1Char('\n'), 0, 0);
-    for (QChar &c : stem) {
-        if (!c.isLetterOrNumber())
-            c = QLatin1Char('_');
-    }
-    return stem;
-}
-
-} // namespace
 
 ChartWindow::ChartWindow(const QList<ChartData::Section> &sections, const QString &title, QWidget *parent)
     : QWidget(parent), m_tabs(new QTabWidget(this))
@@ -268,35 +265,7 @@ QList<QChartView *> ChartWindow::chartViews(int tab) const
 
 void ChartWindow::exportChart(QChartView *view, const QString &format)
 {
-    const bool svg = format == QLatin1String("svg");
-    Dialogs::FileRequest request;
-    request.title = QStringLiteral("Сохранить график");
-    request.filter = svg ? QStringLiteral("Рисунок SVG (*.svg)") : QStringLiteral("Рисунок PNG (*.png)");
-    request.fileName = view->objectName() + QLatin1Char('.') + format;
-    request.defaultSuffix = format;
-    const Dialogs::FileAnswer answer = Dialogs::provider().saveFile(this, request);
-    if (!answer.accepted)
-        return;
-    const AppError failed(QStringLiteral("Не удаётся записать файл %1").arg(answer.path));
-    QSaveFile file(answer.path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed;
-    if (svg) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&file);
-        generator.setSize(view->size());
-        generator.setViewBox(view->rect());
-        generator.setTitle(view->chart()->title());
-        QPainter painter;
-        if (!painter.begin(&generator))
-            throw failed;
-        view->render(&painter);
-        painter.end();
-    } else if (!view->grab().save(&file, "PNG")) {
-        throw failed;
-    }
-    if (!file.commit())
-        throw failed;
+    ChartExport::saveChart(this, view, format, view->objectName());
 }
 
 ChartWindow *ChartWindow::showFor(QWidget *report, const QList<ChartData::Section> &sections,

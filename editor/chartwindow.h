@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class QChart;
 class QChartView;
 class QTabWidget;
 
@@ -20,6 +21,9 @@ public:
     // Opens the charts of a report window (their owner) beside it, or brings back the ones open.
     static ChartWindow *showFor(QWidget *report, const QList<ChartData::Section> &sections,
                                 const QString &title);
+
+    // A table's histogram as these charts draw it, with its mean and spread marked.
+    static QChart *histogramChart(const ChartData::Histogram &histogram);
 
     QTabWidget *tabs() const { return m_tabs; }
     // The charts of tab, top to bottom.

@@ -196,6 +196,9 @@ void TEditForm::createMenus()
     Design1 = menu("Design1", QStringLiteral("&Моделирование"),
                    {a.Start1, a.Experiment1, nullptr, s.Watch1, s.Step1, s.StepN1, s.Continue1, s.Pause1,
                     s.Abort1, nullptr, s.StopPoint1});
+    // The session's live views close the menu.
+    Design1->addSeparator();
+    Design1->addActions({s.ModelState1, s.Chart1});
     Window1 = menu("Window1", QStringLiteral("&Окно"), {a.Tile1, a.Cascade1});
     Help1 = menu("Help1", CommandCaptions::helpMenu(), {a.Contents1, a.About1});
     PpMnu = menu("PpMnu", QString(),

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QStringList>
 
 // A watched run of a model window's text, as the window sees it. app/ makes it from the runner's
 // session; the window only steers it and shows what it says.
@@ -37,6 +40,17 @@ public:
     // Ends the run now; its results so far are offered as any run's.
     virtual void abort() = 0;
     virtual void setStopPoint(int line, bool on) = 0;
+
+    // What the state window and the chart read: the entities and chains as the simulator showed them
+    // last (its last "state" event whole, empty before the first), and the watched series.
+    virtual QJsonObject lastState() const = 0;
+    // The points (model time, value) of a watched attribute from index from on, in the order taken.
+    virtual QList<QPointF> series(const QString &attribute, qsizetype from = 0) const = 0;
+    // Attributes in the model's notation (Q$LINE, S2); the simulator refuses what it can't watch.
+    virtual void watch(const QStringList &attributes) = 0;
+    virtual void unwatch(const QStringList &attributes) = 0;
+    // The run is over: nothing more will change.
+    virtual bool isFinished() const = 0;
 
 signals:
     // view() changed; at most ten times a second.

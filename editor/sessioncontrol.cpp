@@ -5,10 +5,13 @@
 #include "editorhost.h"
 #include "editunit.h"
 #include "errorguard.h"
+#include "livechartwindow.h"
 #include "modelsession.h"
 #include "richedit.h"
+#include "statewindow.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -39,6 +42,9 @@ SessionControl::SessionControl(TEditForm *window, EditorHost *host, RichEdit *ed
                         [this] { StopPoint1Click(); });
 
     a.StepN1 = make("StepN1", QStringLiteral("Шаг &N..."), {}, [this] { StepN1Click(); });
+    a.ModelState1 =
+        make("ModelState1", QStringLiteral("&Состояние модели"), {}, [this] { ModelState1Click(); });
+    a.Chart1 = make("Chart1", QStringLiteral("&График"), {}, [this] { Chart1Click(); });
     updateActions();
 }
 
@@ -120,6 +126,30 @@ void SessionControl::toggleStopPoint(const QTextBlock &block)
     updateMargin();
 }
 
+void SessionControl::ModelState1Click()
+{
+    if (m_session)
+        StateWindow::showFor(m_window, m_session, viewTitle());
+}
+
+void SessionControl::Chart1Click()
+{
+    if (m_session)
+        LiveChartWindow::showFor(m_window, m_session, viewTitle());
+}
+
+QString SessionControl::viewTitle() const
+{
+    return QFileInfo(m_window->fileName()).fileName();
+}
+
+void SessionControl::updateViewActions()
+{
+    const bool open = m_session != nullptr;
+    m_actions.ModelState1->setEnabled(open);
+    m_actions.Chart1->setEnabled(open);
+}
+
 void SessionControl::sessionChanged()
 {
     updateActions();
@@ -168,12 +198,13 @@ void SessionControl::updateActions()
     m_actions.Continue1->setEnabled(paused);
     m_actions.Pause1->setEnabled(open && !paused);
     m_actions.Abort1->setEnabled(open);
+    updateViewActions();
 }
 
 QList<QAction *> SessionControl::toolBarActions() const
 {
     const Actions &a = m_actions;
-    return {a.Step1, a.StepN1, a.Continue1, a.Pause1, a.Abort1, a.StopPoint1};
+    return {a.Step1, a.StepN1, a.Continue1, a.Pause1, a.Abort1, a.StopPoint1, a.ModelState1, a.Chart1};
 }
 
 void SessionControl::StepN1Click()

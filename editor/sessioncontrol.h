@@ -32,6 +32,10 @@ public:
         QAction *StopPoint1 = nullptr;
 
         QAction *StepN1 = nullptr;
+
+        // The live views of the session.
+        QAction *ModelState1 = nullptr;
+        QAction *Chart1 = nullptr;
     };
 
     SessionControl(TEditForm *window, EditorHost *host, RichEdit *edit);
@@ -56,6 +60,9 @@ public:
     // What the margin beside the text shows; it exists once a session or a stop point needed it.
     const BlockMarginModel &marginModel();
     BlockMargin *margin() const { return m_margin; }
+    // The state window and the chart of the session, beside the model window.
+    void ModelState1Click();
+    void Chart1Click();
 
 signals:
     // A session opened (true) or ended (false).
@@ -65,6 +72,8 @@ private:
     void sessionChanged();
     void sessionEnded();
     void updateActions();
+    void updateViewActions();
+    QString viewTitle() const;
 
     void updateMargin();
     void toggleStopPoint(const QTextBlock &block);

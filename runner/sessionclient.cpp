@@ -104,6 +104,12 @@ void SessionClient::watch(const QStringList &attributes)
         send("watch " + attributes.join(QLatin1Char(' ')).toUtf8());
 }
 
+void SessionClient::unwatch(const QStringList &attributes)
+{
+    if (!attributes.isEmpty())
+        send("unwatch " + attributes.join(QLatin1Char(' ')).toUtf8());
+}
+
 void SessionClient::show()
 {
     send("show");

@@ -48,6 +48,7 @@ public:
     void pause();
     void setStopPoint(int line, bool on);
     void watch(const QStringList &attributes);
+    void unwatch(const QStringList &attributes);
     void show();
     // Asks the simulator to end now with the results so far; kills it if it doesn't within haltGraceMs.
     void halt();

@@ -547,8 +547,8 @@ void TestWatchSession::toolBarFollowsTheActiveWindow()
     QStringList captions;
     for (QAction *action : bar->actions())
         captions << action->text().remove(u'&');
-    QCOMPARE(captions,
-             (QStringList{"Шаг", "Шаг N...", "Продолжить", "Пауза", "Прервать", "Точка остановки"}));
+    QCOMPARE(captions, (QStringList{"Шаг", "Шаг N...", "Продолжить", "Пауза", "Прервать", "Точка остановки",
+                                    "Состояние модели", "График"}));
     // Another window without a session: no bar; back to the watched one: the bar again.
     TEditForm *other = form.createEditor();
     QVERIFY(bar->isHidden());

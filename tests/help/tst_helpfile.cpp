@@ -2,6 +2,7 @@
 // simulator (the operations it prints with --keywords), and the models it shows, which must run.
 #include "helpcollection.h"
 #include "helpgrid.h"
+#include "sessionhelp.h"
 #include "simulatorwords.h"
 
 #include <QDir>
@@ -196,6 +197,34 @@ private slots:
         for (const QRegularExpressionMatch &m : href.globalMatch(read(from).html))
             linked = linked || from.resolved(QUrl(m.captured(1))) == to;
         QVERIFY2(linked, qPrintable(from.fileName() + QStringLiteral(" does not link ") + to.fileName()));
+    }
+
+    // The numbers the watched run's commands and windows open (F1 in the state window and the chart):
+    // each has its topic, titled as the command or window.
+    void sessionTopics_data()
+    {
+        QTest::addColumn<int>("context");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("watch") << SessionHelp::Watch << "Наблюдение";
+        QTest::newRow("step") << SessionHelp::Step << "Шаг";
+        QTest::newRow("step count") << SessionHelp::StepCount << "Шаг N...";
+        QTest::newRow("continue") << SessionHelp::Continue << "Продолжить";
+        QTest::newRow("pause") << SessionHelp::Pause << "Пауза";
+        QTest::newRow("abort") << SessionHelp::Abort << "Прервать";
+        QTest::newRow("stop point") << SessionHelp::StopPoint << "Точка остановки";
+        QTest::newRow("margin") << SessionHelp::Margin << "Счётчики рядом с текстом";
+        QTest::newRow("state window") << SessionHelp::StateWindow << "Состояние модели";
+        QTest::newRow("chart") << SessionHelp::Chart << "График";
+    }
+
+    void sessionTopics()
+    {
+        QFETCH(int, context);
+        QFETCH(QString, title);
+        const QUrl topic = m_help->topic(context);
+        QVERIFY2(!topic.isEmpty(), "no topic with this number");
+        QVERIFY2(read(topic).html.contains(QStringLiteral("<h1>%1</h1>").arg(title)),
+                 qPrintable(topic.toString()));
     }
 
     // No link of the help file leads nowhere.

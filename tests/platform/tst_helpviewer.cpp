@@ -160,7 +160,8 @@ private slots:
         for (int i = 0; i < contents->rowCount(book); ++i)
             groups << contents->index(i, 0, book).data().toString();
         QCOMPARE(groups,
-                 (QStringList{QStringLiteral("Работа в Zelvar"), QStringLiteral("Операторы"),
+                 (QStringList{QStringLiteral("Работа в Zelvar"),
+                              QStringLiteral("Наблюдение за моделированием"), QStringLiteral("Операторы"),
                               QStringLiteral("Блоки"), QStringLiteral("Стандартные числовые атрибуты"),
                               QStringLiteral("Отчёт"), QStringLiteral("Мастер функций")}));
 
@@ -174,7 +175,7 @@ private slots:
             QVERIFY2(tree->visualRect(group).right() <= tree->viewport()->width(),
                      qPrintable(group.data().toString() + QStringLiteral(" reaches past the pane")));
         }
-        const QModelIndex blocks = contents->index(2, 0, book);
+        const QModelIndex blocks = contents->index(3, 0, book);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(blocks).center());
         QCOMPARE(window->browser()->source().fileName(), QStringLiteral("blocks.html"));
 

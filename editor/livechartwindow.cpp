@@ -1,0 +1,313 @@
+#include "livechartwindow.h"
+
+#include "apperror.h"
+#include "chartexport.h"
+#include "errorguard.h"
+#include "helpviewer.h"
+#include "modelsession.h"
+#include "sessionhelp.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+
+QPushButton *button(const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+LiveChartWindow::LiveChartWindow(ModelSession *session, const QString &title, QWidget *parent)
+    : QWidget(parent), m_session(session), m_attribute(new QComboBox), m_list(new QListWidget),
+      m_view(new QChartView), m_chart(new QChart), m_time(new QValueAxis), m_values(new QValueAxis)
+{
+    setObjectName(QStringLiteral("LiveChartWindow"));
+    setWindowTitle(QStringLiteral("График: ") + title);
+    // Files are named after the model: "График_bank.png".
+    m_stem = QStringLiteral("График_") + QFileInfo(title).completeBaseName();
+
+    m_attribute->setObjectName(QStringLiteral("attribute"));
+    m_attribute->setEditable(true);
+    m_attribute->setInsertPolicy(QComboBox::NoInsert);
+    m_attribute->setMinimumContentsLength(12);
+    m_attribute->setToolTip(QStringLiteral("Атрибут в записи модели: Q$LINE, S$POOL, X$COUNT, FR$CPU, C1"));
+    QPushButton *add = button(QStringLiteral("add"), QStringLiteral("Добавить"));
+    QPushButton *remove = button(QStringLiteral("remove"), QStringLiteral("Убрать"));
+    connect(add, &QPushButton::clicked, this, guarded([this] { addAttribute(m_attribute->currentText()); }));
+    connect(m_attribute->lineEdit(), &QLineEdit::returnPressed, this,
+            guarded([this] { addAttribute(m_attribute->currentText()); }));
+    connect(remove, &QPushButton::clicked, this, guarded([this] {
+                if (const QListWidgetItem *item = m_list->currentItem())
+                    removeAttribute(item->text());
+            }));
+    m_list->setObjectName(QStringLiteral("watched"));
+
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+    m_time->setTitleText(QStringLiteral("модельное время"));
+    m_time->setLabelFormat(QStringLiteral("%g"));
+    m_values->setLabelFormat(QStringLiteral("%g"));
+    m_chart->addAxis(m_time, Qt::AlignBottom);
+    m_chart->addAxis(m_values, Qt::AlignLeft);
+    m_view->setChart(m_chart);
+    // A line of many thousand points drawn smooth would take most of the time the run has.
+    m_view->setRenderHint(QPainter::Antialiasing, false);
+    m_view->setMinimumSize(420, 300);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Атрибут:")));
+    top->addWidget(m_attribute, 1);
+    top->addWidget(add);
+    auto *side = new QWidget;
+    auto *sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->addWidget(m_list);
+    sideColumn->addWidget(remove);
+    auto *split = new QSplitter;
+    split->addWidget(side);
+    split->addWidget(m_view);
+    split->setStretchFactor(1, 4);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    for (const QString &format : {QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("csv")}) {
+        QPushButton *save = button(format, QStringLiteral("Сохранить в %1...").arg(format.toUpper()));
+        connect(save, &QPushButton::clicked, this, guarded([this, format] { exportTo(format); }));
+        bottom->addWidget(save);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(split, 1);
+    layout->addLayout(bottom);
+
+    auto *help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    connect(help, &QAction::triggered, this,
+            guarded([this] { Help::showContext(this, SessionHelp::Chart); }));
+    addAction(help);
+
+    if (m_session)
+        connect(m_session, &ModelSession::changed, this, guarded([this] { sessionChanged(); }));
+    offerAttributes();
+    fitAxes();
+    resize(760, 480);
+}
+
+LiveChartWindow::~LiveChartWindow()
+{
+    // The session samples for nobody once the chart is gone.
+    if (m_session && !m_session->isFinished() && !m_order.isEmpty())
+        m_session->unwatch(m_order);
+}
+
+void LiveChartWindow::addAttribute(const QString &typed)
+{
+    QString problem;
+    const QString attribute = WatchAttributes::normalize(typed, &problem);
+    if (attribute.isEmpty())
+        throw AppError(problem);
+    if (m_series.contains(attribute))
+        return;
+    if (!m_session || m_session->isFinished())
+        throw AppError(QStringLiteral("Моделирование закончено: новый атрибут наблюдать нельзя."));
+    m_session->watch({attribute});
+    auto *line = new QLineSeries;
+    line->setName(attribute);
+    m_chart->addSeries(line);
+    line->attachAxis(m_time);
+    line->attachAxis(m_values);
+    m_series.insert(attribute, line);
+    m_order.append(attribute);
+    m_list->addItem(attribute);
+    m_attribute->clearEditText();
+    // Points the session took for it earlier (an attribute watched before) are drawn too.
+    m_points.insert(attribute, {});
+    takePoints();
+}
+
+void LiveChartWindow::removeAttribute(const QString &attribute)
+{
+    QLineSeries *line = m_series.take(attribute);
+    if (!line)
+        return;
+    m_order.removeAll(attribute);
+    m_points.remove(attribute);
+    m_undrawn = true;
+    for (QListWidgetItem *item : m_list->findItems(attribute, Qt::MatchExactly))
+        delete item;
+    m_chart->removeSeries(line);
+    delete line;
+    if (m_session && !m_session->isFinished())
+        m_session->unwatch({attribute});
+    // The extent of what stays.
+    m_empty = true;
+    for (const QList<QPointF> &kept : std::as_const(m_points))
+        widenTo(kept);
+    draw(true);
+}
+
+QStringList LiveChartWindow::attributes() const
+{
+    return m_order;
+}
+
+QList<QPointF> LiveChartWindow::points(const QString &attribute) const
+{
+    const QLineSeries *line = m_series.value(attribute);
+    return line ? line->points() : QList<QPointF>();
+}
+
+QList<WatchAttributes::Series> LiveChartWindow::series() const
+{
+    QList<WatchAttributes::Series> all;
+    for (const QString &attribute : m_order)
+        all.append({attribute, m_points.value(attribute)});
+    return all;
+}
+
+void LiveChartWindow::exportTo(const QString &format)
+{
+    if (format == QLatin1String("csv"))
+        ChartExport::saveBytes(this, WatchAttributes::csv(series()), QStringLiteral("Таблица CSV (*.csv)"),
+                               m_stem + QStringLiteral(".csv"), format);
+    else
+        ChartExport::saveChart(this, m_view, format, m_stem);
+}
+
+void LiveChartWindow::sessionChanged()
+{
+    if (!m_session)
+        return;
+    takePoints();
+    if (m_attribute->count() == 0)
+        offerAttributes();
+}
+
+void LiveChartWindow::takePoints()
+{
+    if (!m_session)
+        return;
+    bool grown = false;
+    for (const QString &attribute : std::as_const(m_order)) {
+        QList<QPointF> &drawn = m_points[attribute];
+        const QList<QPointF> fresh = m_session->series(attribute, drawn.size());
+        if (fresh.isEmpty())
+            continue;
+        drawn.append(fresh);
+        widenTo(fresh);
+        grown = true;
+    }
+    m_undrawn = m_undrawn || grown;
+    // A stopped or finished run is drawn at once: what is drawn is then all the session has.
+    draw(m_session->view().paused || m_session->isFinished());
+}
+
+void LiveChartWindow::draw(bool now)
+{
+    if (!m_undrawn)
+        return;
+    if (!now && m_sinceDrawn.isValid() && m_sinceDrawn.elapsed() < m_drawPauseMs)
+        return;
+    QElapsedTimer took;
+    took.start();
+    for (const QString &attribute : std::as_const(m_order))
+        m_series.value(attribute)->replace(m_points.value(attribute));
+    fitAxes();
+    m_view->repaint();
+    m_undrawn = false;
+    // A long line takes long to draw: the next drawing waits nine times as long, so that the thread
+    // that reads the simulator is free nine tenths of the time.
+    m_drawPauseMs = 9 * took.elapsed();
+    m_sinceDrawn.start();
+}
+
+void LiveChartWindow::widenTo(const QList<QPointF> &points)
+{
+    for (const QPointF &p : points) {
+        // QRectF::united drops a rectangle of no size, so a point is taken in by hand.
+        if (m_empty) {
+            m_extent = QRectF(p, QSizeF(0, 0));
+            m_empty = false;
+        } else {
+            m_extent.setLeft(std::min(m_extent.left(), p.x()));
+            m_extent.setRight(std::max(m_extent.right(), p.x()));
+            m_extent.setTop(std::min(m_extent.top(), p.y()));
+            m_extent.setBottom(std::max(m_extent.bottom(), p.y()));
+        }
+    }
+}
+
+void LiveChartWindow::offerAttributes()
+{
+    if (!m_session)
+        return;
+    const QStringList offered = WatchAttributes::offered(m_session->lastState());
+    if (offered.size() <= 1)
+        return; // no state yet: only the clock
+    const QString typed = m_attribute->currentText();
+    m_attribute->addItems(offered);
+    m_attribute->setEditText(typed);
+}
+
+void LiveChartWindow::fitAxes()
+{
+    if (m_empty) {
+        m_time->setRange(0, 1);
+        m_values->setRange(0, 1);
+        return;
+    }
+    // Values from 0 when they are all above it, and a little air over the highest.
+    const double low = std::min(0.0, m_extent.top());
+    const double high =
+        m_extent.bottom() > low ? m_extent.bottom() + (m_extent.bottom() - low) * 0.05 : low + 1;
+    m_values->setRange(low, high);
+    m_time->setRange(m_extent.left(),
+                     m_extent.right() > m_extent.left() ? m_extent.right() : m_extent.left() + 1);
+}
+
+LiveChartWindow *LiveChartWindow::showFor(QWidget *owner, ModelSession *session, const QString &title)
+{
+    for (LiveChartWindow *open :
+         owner->findChildren<LiveChartWindow *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (open->session() == session && session) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
+        // The chart of an earlier session goes when the next one's is asked for.
+        delete open;
+    }
+    auto *window = new LiveChartWindow(session, title, owner);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPoint at = owner->mapToGlobal(QPoint(owner->width() / 2, owner->height() / 4));
+    if (const QScreen *screen = owner->screen()) {
+        const QRect free = screen->availableGeometry();
+        at.setX(qBound(free.left(), at.x(), qMax(free.left(), free.right() - window->width())));
+        at.setY(qBound(free.top(), at.y(), qMax(free.top(), free.bottom() - window->height())));
+    }
+    window->move(at);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "watchattributes.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class ModelSession;
+class QChart;
+class QChartView;
+class QComboBox;
+class QLineSeries;
+class QListWidget;
+class QValueAxis;
+
+// "График": attributes of a watched run against model time, several in one chart, drawn as the points
+// come (at most ten times a second), with their export to PNG, SVG and CSV.
+class LiveChartWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LiveChartWindow(ModelSession *session, const QString &title, QWidget *parent = nullptr);
+    // Stops watching what this chart watched.
+    ~LiveChartWindow() override;
+
+    // The chart of owner's session, made beside owner or brought back; one per session.
+    static LiveChartWindow *showFor(QWidget *owner, ModelSession *session, const QString &title);
+
+    ModelSession *session() const { return m_session; }
+    QChartView *chartView() const { return m_view; }
+    QComboBox *attributeBox() const { return m_attribute; }
+
+    // Watches the attribute typed (or picked) and draws it; throws AppError with the reason when it
+    // can't be watched. One already drawn is left as it is.
+    void addAttribute(const QString &typed);
+    // Stops drawing and watching it.
+    void removeAttribute(const QString &attribute);
+    // The attributes drawn, in the order added.
+    QStringList attributes() const;
+    // The points drawn for an attribute: all the session has once the run stops or ends.
+    QList<QPointF> points(const QString &attribute) const;
+    // Every series with all its points taken, for the CSV file.
+    QList<WatchAttributes::Series> series() const;
+
+    // Asks for a file and writes the chart there: "png", "svg" or "csv".
+    void exportTo(const QString &format);
+
+private:
+    void sessionChanged();
+    void takePoints();
+    // Hands the points taken to the chart; while the run goes on, only as often as drawing leaves the
+    // user-interface thread free most of the time.
+    void draw(bool now);
+    void offerAttributes();
+    void fitAxes();
+    // Takes points into the extent of what is drawn.
+    void widenTo(const QList<QPointF> &points);
+
+    QPointer<ModelSession> m_session;
+    QComboBox *m_attribute;
+    QListWidget *m_list;
+    QChartView *m_view;
+    QChart *m_chart;
+    QValueAxis *m_time;
+    QValueAxis *m_values;
+    QStringList m_order;
+    QHash<QString, QLineSeries *> m_series;
+    // Every point of each series: handed to the chart whole, once an update, since points appended one
+    // by one would each redraw the line.
+    QHash<QString, QList<QPointF>> m_points;
+    // The extent of every point drawn.
+    QRectF m_extent;
+    bool m_empty = true;
+    // Points taken but not drawn yet, and when the chart may be drawn again.
+    bool m_undrawn = false;
+    QElapsedTimer m_sinceDrawn;
+    qint64 m_drawPauseMs = 0;
+    QString m_stem;
+};
