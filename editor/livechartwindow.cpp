@@ -1,6 +1,7 @@
 #include "livechartwindow.h"
 
 #include "apperror.h"
+#include "chartdata.h"
 #include "chartexport.h"
 #include "errorguard.h"
 #include "helpviewer.h"
@@ -12,6 +13,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -278,9 +281,58 @@ void LiveChartWindow::fitAxes()
     const double low = std::min(0.0, m_extent.top());
     const double high =
         m_extent.bottom() > low ? m_extent.bottom() + (m_extent.bottom() - low) * 0.05 : low + 1;
-    m_values->setRange(low, high);
-    m_time->setRange(m_extent.left(),
-                     m_extent.right() > m_extent.left() ? m_extent.right() : m_extent.left() + 1);
+    if (low == 0) {
+        setRoundScale(m_values, m_extent.bottom());
+    } else {
+        m_values->setLabelFormat(QStringLiteral("%g"));
+        m_values->setTickCount(5);
+        m_values->setRange(low, high);
+    }
+    // Model time starts at 0; its ticks are round numbers written whole, never in exponent form.
+    if (m_extent.left() >= 0) {
+        setTimeScale(m_extent.right());
+    } else {
+        m_time->setRange(m_extent.left(),
+                         m_extent.right() > m_extent.left() ? m_extent.right() : m_extent.left() + 1);
+    }
+}
+
+void LiveChartWindow::setTimeScale(double largest)
+{
+    // As many round intervals (five at most) as the labels leave room for: each label has an equal
+    // share of the axis, one share more than there are labels.
+    const double width = m_chart->plotArea().width();
+    const QFontMetricsF metrics(m_time->labelsFont());
+    double step = 1;
+    double top = 1;
+    for (int intervals = 5; intervals >= 1; --intervals) {
+        const double raw = std::max(largest, 1e-9) / intervals;
+        const double power = std::pow(10.0, std::floor(std::log10(raw)));
+        step = 10 * power;
+        for (double factor : {1.0, 2.0, 5.0}) {
+            if (factor * power >= raw) {
+                step = factor * power;
+                break;
+            }
+        }
+        top = std::max(step, std::ceil(largest / step) * step);
+        const int labels = int(std::lround(top / step)) + 1;
+        const int decimals = std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
+        const double label = metrics.horizontalAdvance(QString::number(top, 'f', decimals)) + 8;
+        m_time->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + u'f');
+        if (width <= 0 || label * (labels + 1) <= width)
+            break;
+    }
+    m_time->setRange(0, top);
+    m_time->setTickCount(int(std::lround(top / step)) + 1);
+}
+
+void LiveChartWindow::setRoundScale(QValueAxis *axis, double largest)
+{
+    const ChartData::Scale scale = ChartData::scale(largest, false);
+    axis->setRange(0, scale.top);
+    axis->setTickCount(int(std::lround(scale.top / scale.step)) + 1);
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) + u'f');
 }
 
 LiveChartWindow *LiveChartWindow::showFor(QWidget *owner, ModelSession *session, const QString &title)

@@ -56,6 +56,10 @@ private:
     void draw(bool now);
     void offerAttributes();
     void fitAxes();
+    // The axis from 0 to a round top past largest, round ticks, no exponent form.
+    static void setRoundScale(QValueAxis *axis, double largest);
+    // The time axis from 0: round ticks, as many as their labels fit.
+    void setTimeScale(double largest);
     // Takes points into the extent of what is drawn.
     void widenTo(const QList<QPointF> &points);
 

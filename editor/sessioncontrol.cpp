@@ -43,7 +43,7 @@ SessionControl::SessionControl(TEditForm *window, EditorHost *host, RichEdit *ed
 
     a.StepN1 = make("StepN1", QStringLiteral("Шаг &N..."), {}, [this] { StepN1Click(); });
     a.ModelState1 =
-        make("ModelState1", QStringLiteral("&Состояние модели"), {}, [this] { ModelState1Click(); });
+        make("ModelState1", QStringLiteral("Состояние &модели"), {}, [this] { ModelState1Click(); });
     a.Chart1 = make("Chart1", QStringLiteral("&График"), {}, [this] { Chart1Click(); });
     updateActions();
 }

@@ -11,12 +11,14 @@ otherwise a missing display server is a failure.
 """
 
 import argparse
+import difflib
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -41,6 +43,9 @@ ITEM_SAVE_AS = "U043A"  # Сохранить &как...
 ITEM_FIND = "U043D"  # &Найти...
 ITEM_REPLACE = "U0437"  # &Заменить...
 ITEM_WIZARD = "U043C"  # &Мастер функций...
+MENU_DESIGN = "alt+U043C"  # &Моделирование
+ITEM_MODEL_STATE = "U043C"  # Состояние &модели
+ITEM_CHART = "U0433"  # &График
 BUTTON_NO = "U043D"  # &Нет
 BUTTON_RESTORE = "U0432"  # &Восстановить
 BUTTON_DISCARD_ALL = "U0435"  # Отбросить вс&е
@@ -759,6 +764,97 @@ def case_open_from_file_manager(s):
     s.desk.screenshot("report")
     s.exit_by_menu()
     s.wait_exit(app, 0, "Exit after the run (xdg-open passes on the workbench's status)")
+
+
+def session_processes():
+    """The simulators of watched runs now alive (read from /proc: no procps needed)."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        argv = read_bytes(f"/proc/{pid}/cmdline") or b""
+        words = argv.split(b"\0")
+        if len(words) > 1 and words[0].endswith(b"gpsspc.exe") and words[1] == b"--session":
+            found.append(pid)
+    return found
+
+
+def case_watch_session(s):
+    """Shift+F9 on a shipped example: steps, a stop point, the state and the chart, then Continue to
+    the report, which is Start's report of the same model; no simulator is left behind."""
+    with open(os.path.join(s.gpss, "examples", "bank.gps"), "rb") as f:
+        shipped = f.read()
+    model = os.path.join(s.work, "bank.gps")
+    with open(model, "wb") as f:
+        f.write(shipped)
+    text = shipped.decode("cp1251").replace("\r\n", "\n")
+    seize_line = next(n for n, line in enumerate(text.split("\n"), 1) if line.split()[:1] == ["SEIZE"])
+    app = s.start(model)
+    s.main_window()
+    s.expect_editor_text(text, "of the example")
+    s.desk.key("ctrl+Home")
+    s.desk.key("shift+F9")
+    wait_for(session_processes, "the simulator of the watched run")
+    # While the session is open the text is read-only: what is typed changes nothing.
+    s.expect_editor_text(text, "before typing into the watched window")  # leaves it all selected
+    s.desk.type("x")
+    s.expect_editor_text(text, "after typing into the watched window")
+    s.desk.key("ctrl+Home", "F8", "F8", "F8")
+    s.desk.screenshot("three-steps")
+    # A stop point on SEIZE, then Continue: the run stops there and waits.
+    s.desk.key("ctrl+Home", *["Down"] * (seize_line - 1), "F5", "F9")
+    time.sleep(2)
+    if s.desk.find_window(CONFIRM) or not session_processes():
+        raise Failure("Continue ran past the stop point on the SEIZE block to the end")
+    s.desk.screenshot("stopped-at-seize")
+    # The state of the model at the stop, and its topic with F1.
+    s.main_window()
+    s.desk.key(MENU_DESIGN)
+    s.desk.key(ITEM_MODEL_STATE)
+    state = s.desk.wait_window("Состояние модели: bank.gps", "the model's state window")
+    s.desk.focus(state)
+    s.desk.screenshot("model-state")
+    s.desk.key("F1")
+    s.desk.wait_window("Состояние модели — Справка Zelvar", "the help topic of the state window")
+    # A chart of the queue's length, drawn as the run goes on.
+    s.main_window()
+    s.desk.key(MENU_DESIGN)
+    s.desk.key(ITEM_CHART)
+    chart = s.desk.wait_window("График: bank.gps", "the chart window")
+    s.desk.focus(chart)
+    s.desk.type("Q1")
+    s.desk.key("Return")
+    s.desk.key("F1")
+    s.desk.wait_window("График — Справка Zelvar", "the help topic of the chart")
+    s.main_window()
+    # The stop point off, and Continue to the end: the question, and the report beside the model.
+    s.desk.key("F5", "F9")
+    s.answer_box("Return", "create the report of the watched run")
+    report = os.path.join(s.gpss, "bank.rpt")
+    wait_for(lambda: read_bytes(report), f"the report {report}")
+    s.desk.wait_window(MAIN_TITLE, "the main window back after the watched run")
+    watched = read_bytes(report)
+    s.desk.screenshot("report-of-the-watched-run")
+    s.desk.focus(chart)
+    s.desk.screenshot("chart-at-the-end")
+    wait_for(lambda: not session_processes(), "the end of the watched run's simulator")
+    # Start on the same model writes the same report.
+    os.remove(report)
+    s.desk.key("ctrl+Tab")
+    s.expect_editor_text(text, "of the model, back in its window")
+    s.desk.key("ctrl+F9")
+    s.answer_box("Return", "create the report of Start")
+    wait_for(lambda: read_bytes(report), f"the report {report} of Start")
+    s.desk.wait_window(MAIN_TITLE, "the main window back after Start")
+    started = read_bytes(report)
+    # The same figures; only the moment the results were written differs.
+    def figures(report):
+        return [line for line in report.decode("cp1251").splitlines() if "Результаты от" not in line]
+    if figures(started) != figures(watched):
+        diff = difflib.unified_diff(figures(watched), figures(started),
+                                    "watched", "Start", lineterm="", n=1)
+        raise Failure("the watched run's report differs from Start's on the same model:\n" +
+                      "\n".join(list(diff)[:40]))
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit after the runs")
 
 
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
