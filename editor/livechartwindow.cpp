@@ -5,6 +5,7 @@
 #include "chartexport.h"
 #include "errorguard.h"
 #include "helpviewer.h"
+#include "linedecimation.h"
 #include "modelsession.h"
 #include "sessionhelp.h"
 
@@ -231,9 +232,12 @@ void LiveChartWindow::draw(bool now)
         return;
     QElapsedTimer took;
     took.start();
-    for (const QString &attribute : std::as_const(m_order))
-        m_series.value(attribute)->replace(m_points.value(attribute));
     fitAxes();
+    // A long line is drawn through what its pixels need; the series keeps every point.
+    const int columns = std::max(1, int(std::ceil(m_chart->plotArea().width())));
+    for (const QString &attribute : std::as_const(m_order))
+        m_series.value(attribute)->replace(
+            LineDecimation::forDrawing(m_points.value(attribute), m_time->min(), m_time->max(), columns));
     m_view->repaint();
     m_undrawn = false;
     // A long line takes long to draw: the next drawing waits nine times as long, so that the thread

@@ -40,7 +40,8 @@ public:
     void removeAttribute(const QString &attribute);
     // The attributes drawn, in the order added.
     QStringList attributes() const;
-    // The points drawn for an attribute: all the session has once the run stops or ends.
+    // The points drawn for an attribute: all the session has once the run stops or ends (a line of
+    // more than four points a pixel column through those its pixels need).
     QList<QPointF> points(const QString &attribute) const;
     // Every series with all its points taken, for the CSV file.
     QList<WatchAttributes::Series> series() const;
