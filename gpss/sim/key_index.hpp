@@ -27,21 +27,34 @@ public:
 
     bool empty() const { return runs_.empty(); }
 
-    // x goes behind its equals; returns the member now after it, nullptr when it is the last.
-    Xact *insertUpper(std::int64_t key, Xact *x)
+    // The members on either side of a newcomer; nullptr at an end.
+    struct Neighbours
+    {
+        Xact *before;
+        Xact *after;
+    };
+
+    // x goes behind its equals. Returns its neighbours, read from the index, so that linking it
+    // between them need not read either of them.
+    Neighbours insertUpper(std::int64_t key, Xact *x)
     {
         const std::size_t r = static_cast<std::size_t>(
             std::upper_bound(lastKeys_.begin(), lastKeys_.end(), key) - lastKeys_.begin());
         if (r == runs_.size()) {
+            Neighbours around{runs_.empty() ? nullptr : runs_.back().end()[-1].xact, nullptr};
             append(key, x);
-            return nullptr;
+            return around;
         }
         const Run &run = runs_[r];
         const Entry *at = std::upper_bound(run.begin(), run.end(), key,
                                            [](std::int64_t k, const Entry &e) { return k < e.key; });
-        Xact *following = at->xact;
+        Neighbours around{nullptr, at->xact};
+        if (at != run.begin())
+            around.before = at[-1].xact;
+        else if (r > 0)
+            around.before = runs_[r - 1].end()[-1].xact;
         insertAt(r, static_cast<std::uint32_t>(at - run.begin()), key, x);
-        return following;
+        return around;
     }
 
     // x goes before all others (its key is not above any).
@@ -79,6 +92,19 @@ public:
                 }
             }
         }
+    }
+
+    // The member `k` places from the first (or from the last), when it lies in the first (last) run;
+    // nullptr otherwise. Lets a walk from an end ask for members ahead of it.
+    const Xact *nearFront(std::uint32_t k) const
+    {
+        return !runs_.empty() && k < runs_.front().size() ? runs_.front().begin()[k].xact : nullptr;
+    }
+    const Xact *nearBack(std::uint32_t k) const
+    {
+        return !runs_.empty() && k < runs_.back().size()
+                   ? runs_.back().end()[-1 - static_cast<std::ptrdiff_t>(k)].xact
+                   : nullptr;
     }
 
     // The members in order, for checks.

@@ -256,9 +256,10 @@ void keyIndex(const KeyMix &mix)
                 const auto place =
                     std::upper_bound(oracle.begin(), oracle.end(), key,
                                      [](std::int64_t k, const auto &e) { return k < e.first; });
-                gpss::Xact *following = index.insertUpper(key, x);
-                if (following != (place == oracle.end() ? nullptr : place->second))
-                    fail(test, at + ": wrong member after the newcomer");
+                const auto around = index.insertUpper(key, x);
+                if (around.after != (place == oracle.end() ? nullptr : place->second) ||
+                    around.before != (place == oracle.begin() ? nullptr : std::prev(place)->second))
+                    fail(test, at + ": wrong neighbours of the newcomer");
                 oracle.insert(place, {key, x});
             }
         } else if (!oracle.empty()) {
