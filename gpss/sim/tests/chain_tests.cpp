@@ -248,7 +248,7 @@ void keyIndex(const KeyMix &mix)
             gpss::Xact *x = idle.back();
             idle.pop_back();
             if (roll % 10 == 0) {
-                const std::int64_t key = oracle.empty() ? 0 : oracle.front().first - roll % 2;
+                const std::int64_t key = oracle.empty() ? 0 : oracle.front().first - (roll / 10) % 2;
                 index.insertFirst(key, x);
                 oracle.insert(oracle.begin(), {key, x});
             } else {
