@@ -80,6 +80,7 @@ void Engine::doUnlink(const Block &b, std::int32_t bi, Xact *x)
     std::int64_t unlinked = 0;
     Xact *w = b.back ? u.chain.back() : u.chain.front();
     while (w && wanted != 0) {
+        u.chain.prefetchAhead(b.back);
         Xact *following = b.back ? UserChainLinks::before(w) : UserChainLinks::after(w);
         if (!matching || parameter(w, parameterNumber) == against) {
             u.chain.remove(w);

@@ -69,6 +69,7 @@ template <bool Observed> bool Engine::scan()
     while (x) {
         restart_ = false;
         Xact *after = OrderedChain::after(x);
+        GPSS_PREFETCH(after);
         const std::uint64_t before = events_;
         try {
             move<Observed>(x);

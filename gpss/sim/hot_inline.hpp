@@ -6,3 +6,12 @@
 #else
 #define GPSS_HOT inline
 #endif
+
+// GPSS_PREFETCH asks for the memory of a transaction that the loop will visit next, so that its
+// cache miss overlaps the work on the current one: a chain in key order visits transactions in no
+// order of their addresses, where the processor's own prefetching cannot guess them.
+#if defined(__GNUC__) || defined(__clang__)
+#define GPSS_PREFETCH(address) __builtin_prefetch(address)
+#else
+#define GPSS_PREFETCH(address) ((void)(address))
+#endif

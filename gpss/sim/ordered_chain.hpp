@@ -97,7 +97,8 @@ inline std::size_t OrderedChain::insertAnywhere(Xact *x)
 
 GPSS_HOT std::size_t OrderedChain::insert(Xact *x)
 {
-    // The usual cases first: an empty chain, and the newest transaction of the lowest priority.
+    // The usual cases first: an empty chain, the newest transaction of the lowest priority, and one
+    // that goes before the head in its class.
     Xact *tail = ends_.tail;
     if (!tail) {
         if (classes_.size() == 1) // the one class an emptied chain keeps
@@ -114,6 +115,16 @@ GPSS_HOT std::size_t OrderedChain::insert(Xact *x)
         x->next = nullptr;
         tail->next = x;
         ends_.tail = x;
+        return 0;
+    }
+    // A woken transaction, older than the head of the same priority (the one that woke it).
+    Xact *head = ends_.head;
+    if (head->priority == x->priority && x->seq < head->seq) {
+        classes_.front().first = x;
+        x->prev = nullptr;
+        x->next = head;
+        head->prev = x;
+        ends_.head = x;
         return 0;
     }
     return insertAnywhere(x);

@@ -1,5 +1,6 @@
 #include "user_chain.hpp"
 
+#include "hot_inline.hpp"
 #include "ordered_chain.hpp"
 
 namespace gpss {
@@ -61,9 +62,15 @@ void UserChainLinks::linkByKey(Xact *x, std::int64_t key)
     }
     if (!indexed_)
         index();
-    // Before the first member with a greater key: behind its equals.
-    const Xact *following = byKey_.insertUpper(key, x);
-    linkAfter(following ? following->prev : ends_.tail, x, key);
+    // Before the first member with a greater key: behind its equals. Both neighbours come from the
+    // index and are only written to: in key order they lie anywhere in memory, and reading one
+    // would wait for it.
+    const KeyIndex::Neighbours around = byKey_.insertUpper(key, x);
+    x->linkKey = key;
+    x->prev = around.before;
+    x->next = around.after;
+    (around.before ? around.before->next : ends_.head) = x;
+    (around.after ? around.after->prev : ends_.tail) = x;
 }
 
 void UserChainLinks::remove(Xact *x)
@@ -75,6 +82,13 @@ void UserChainLinks::remove(Xact *x)
         clear();
     else if (indexed_)
         byKey_.erase(x->linkKey, x, first, last);
+}
+
+void UserChainLinks::prefetchAhead(bool fromBack) const
+{
+    constexpr std::uint32_t kAhead = 8;
+    if (indexed_)
+        GPSS_PREFETCH(fromBack ? byKey_.nearBack(kAhead) : byKey_.nearFront(kAhead));
 }
 
 } // namespace gpss

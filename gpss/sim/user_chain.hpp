@@ -27,6 +27,9 @@ public:
     void linkLifo(Xact *x);
     void linkByKey(Xact *x, std::int64_t key);
     void remove(Xact *x);
+    // Asks for the memory of the member a few places from the front (back), so that a walk that
+    // takes members from that end does not wait for each in turn.
+    void prefetchAhead(bool fromBack) const;
     void clear() { *this = {}; }
 
 private:

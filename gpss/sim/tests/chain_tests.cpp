@@ -2,6 +2,7 @@
 // anywhere and takings from the front, with few distinct times and priorities so that ties are the
 // rule, and transactions that come back to a chain after leaving it.
 #include "future_chain.hpp"
+#include "key_index.hpp"
 #include "ordered_chain.hpp"
 #include "user_chain.hpp"
 
@@ -199,6 +200,86 @@ void userChain(const Mix &mix, bool mixed)
     }
 }
 
+// The key index of a user chain in parameter order, on its own and with thousands of members, so
+// that runs fill, split, reach the ends of their room and empty: newcomers by random, rising or
+// falling keys, some put first, members taken from the front, the back and the middle.
+struct KeyMix
+{
+    const char *name;
+    int keys;   // distinct random keys; 0: rising, -1: falling
+    int growth; // percent of operations that add, while below `most` members
+    int most;
+};
+
+const std::vector<KeyMix> keyMixes = {
+    {"random keys, many ties", 20, 60, 3000},
+    {"random keys, wide", 1000000, 60, 3000},
+    {"rising keys", 0, 70, 2000},
+    {"falling keys", -1, 70, 2000},
+    {"falling keys, filled then emptied", -1, 100, 1500},
+};
+
+void keyIndex(const KeyMix &mix)
+{
+    const std::string test = std::string("key index, ") + mix.name;
+    std::mt19937 random(4242);
+    std::vector<gpss::Xact> xacts(static_cast<std::size_t>(mix.most) + 1);
+    std::vector<std::pair<std::int64_t, gpss::Xact *>> oracle; // in order, later arrivals behind equals
+    std::vector<gpss::Xact *> idle;
+    for (gpss::Xact &x : xacts)
+        idle.push_back(&x);
+    std::int64_t pattern = 0;
+    bool filling = true;
+    gpss::KeyIndex index;
+    const auto keyOf = [&] {
+        if (mix.keys > 0)
+            return static_cast<std::int64_t>(random() % static_cast<unsigned>(mix.keys));
+        return mix.keys == 0 ? ++pattern : --pattern;
+    };
+    for (int op = 0; op < 60000 && failures == 0; ++op) {
+        const std::string at = "operation " + std::to_string(op);
+        const int roll = static_cast<int>(random() % 100);
+        if (oracle.size() >= static_cast<std::size_t>(mix.most))
+            filling = false;
+        else if (oracle.empty())
+            filling = true;
+        const bool add = mix.growth == 100 ? filling : roll < mix.growth;
+        if (add && !idle.empty()) {
+            gpss::Xact *x = idle.back();
+            idle.pop_back();
+            if (roll % 10 == 0) {
+                const std::int64_t key = oracle.empty() ? 0 : oracle.front().first - (roll / 10) % 2;
+                index.insertFirst(key, x);
+                oracle.insert(oracle.begin(), {key, x});
+            } else {
+                const std::int64_t key = keyOf();
+                const auto place =
+                    std::upper_bound(oracle.begin(), oracle.end(), key,
+                                     [](std::int64_t k, const auto &e) { return k < e.first; });
+                const auto around = index.insertUpper(key, x);
+                if (around.after != (place == oracle.end() ? nullptr : place->second) ||
+                    around.before != (place == oracle.begin() ? nullptr : std::prev(place)->second))
+                    fail(test, at + ": wrong neighbours of the newcomer");
+                oracle.insert(place, {key, x});
+            }
+        } else if (!oracle.empty()) {
+            const int where = roll % 3; // 0 first, 1 last, 2 anywhere
+            const std::size_t i = where == 0 ? 0 : where == 1 ? oracle.size() - 1 : random() % oracle.size();
+            const auto [key, x] = oracle[i];
+            index.erase(key, x, i == 0, i + 1 == oracle.size());
+            oracle.erase(oracle.begin() + static_cast<std::ptrdiff_t>(i));
+            idle.push_back(x);
+        }
+        if (oracle.size() < 200 || op % 53 == 0 || oracle.empty() != index.empty()) {
+            std::vector<const gpss::Xact *> expected;
+            for (const auto &e : oracle)
+                expected.push_back(e.second);
+            if (index.inOrder() != expected || index.empty() != oracle.empty())
+                fail(test, at + ": members out of order");
+        }
+    }
+}
+
 } // namespace
 
 int main()
@@ -209,6 +290,8 @@ int main()
         userChain(mix, false);
         userChain(mix, true);
     }
+    for (const KeyMix &mix : keyMixes)
+        keyIndex(mix);
     if (failures == 0)
         std::printf("all chain tests passed\n");
     return failures == 0 ? 0 : 1;
