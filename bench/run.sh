@@ -17,6 +17,10 @@ build="$top/build-bench"
 "$top/scripts/configure.sh" "$top" "$build" -DCMAKE_BUILD_TYPE=Release \
   -DZELVAR_BUILD_TESTS=OFF -DZELVAR_BUILD_BENCHMARKS=ON >/dev/null
 # shellcheck disable=SC2046
-cmake --build "$build" --target $(cat "$here/$name/targets") >/dev/null
+if ! cmake --build "$build" --target $(cat "$here/$name/targets") >"$build/bench-build.log" 2>&1; then
+  cat "$build/bench-build.log" >&2
+  echo "bench/run.sh: building the targets of $name failed" >&2
+  exit 1
+fi
 export ZELVAR_BUILD="$build" ZELVAR_TOP="$top"
 exec "$here/$name/run.sh"

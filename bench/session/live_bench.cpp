@@ -30,6 +30,8 @@ public:
     }
     Dialogs::FileAnswer openFile(QWidget *, const Dialogs::FileRequest &) override { return {}; }
     Dialogs::FileAnswer saveFile(QWidget *, const Dialogs::FileRequest &) override { return {}; }
+    Dialogs::FileAnswer chooseFolder(QWidget *, const Dialogs::FileRequest &) override { return {}; }
+    Dialogs::NumberAnswer number(QWidget *, const Dialogs::NumberRequest &) override { return {}; }
     bool print(QWidget *, QPrinter *) override { return false; }
     bool printerSetup(QWidget *, QPrinter *) override { return false; }
 };
