@@ -78,6 +78,9 @@ class Session:
     """One case: an installed workbench, a desktop, and private folders for both."""
 
     def __init__(self, build, artefacts):
+        # A build with the sanitizers runs the simulator several times slower.
+        cache = read_bytes(os.path.join(build, "CMakeCache.txt")) or b""
+        self.sanitized = b"ZELVAR_SANITIZE:BOOL=ON" in cache
         self.tmp = tempfile.mkdtemp(prefix="zelvar-realwin-")
         os.chmod(self.tmp, 0o755)
         self.prefix = os.path.join(self.tmp, "prefix")
@@ -272,10 +275,12 @@ def run_model(s, model_text, name, watch_console):
 def case_run_with_report(s):
     """Ctrl+F9 with the bundled programs: the console, the question, the report beside the model."""
     # Long enough (seconds) for the console to be seen twice even when the desktop's polls are
-    # slow under load: at 5,000,000 a loaded machine once missed it.
-    model = BANK + "         START     15000000\n"
+    # slow under load (at 5,000,000 a loaded machine once missed it), and short enough for the
+    # question to come in time with the sanitizers.
+    count = 3000000 if s.sanitized else 15000000
+    model = BANK + f"         START     {count}\n"
     app, report = run_model(s, model, "bank", watch_console=True)
-    for line in (r"TERMINATE\s+15000000\s", r"KASSA\s+15000000\s"):
+    for line in (rf"TERMINATE\s+{count}\s", rf"KASSA\s+{count}\s"):
         if not re.search(line, report):
             raise Failure(f"the report has no line like {line!r}:\n{report}")
     s.exit_by_menu()
