@@ -34,14 +34,14 @@ SessionControl::SessionControl(TEditForm *window, EditorHost *host, RichEdit *ed
     a.Watch1 = make("Watch1", QStringLiteral("&Наблюдение"), QKeySequence(Qt::SHIFT | Qt::Key_F9),
                     [this] { Watch1Click(); });
     a.Step1 = make("Step1", QStringLiteral("&Шаг"), QKeySequence(Qt::Key_F8), [this] { Step1Click(); });
+    a.StepN1 = make("StepN1", QStringLiteral("Шаг &N..."), {}, [this] { StepN1Click(); });
     a.Continue1 = make("Continue1", QStringLiteral("&Продолжить"), QKeySequence(Qt::Key_F9),
                        [this] { Continue1Click(); });
     a.Pause1 = make("Pause1", QStringLiteral("Па&уза"), {}, [this] { Pause1Click(); });
     a.Abort1 = make("Abort1", QStringLiteral("П&рервать"), {}, [this] { Abort1Click(); });
     a.StopPoint1 = make("StopPoint1", QStringLiteral("&Точка остановки"), QKeySequence(Qt::Key_F5),
                         [this] { StopPoint1Click(); });
-
-    a.StepN1 = make("StepN1", QStringLiteral("Шаг &N..."), {}, [this] { StepN1Click(); });
+    // The live views; "&Старт" has the С.
     a.ModelState1 =
         make("ModelState1", QStringLiteral("Состояние &модели"), {}, [this] { ModelState1Click(); });
     a.Chart1 = make("Chart1", QStringLiteral("&График"), {}, [this] { Chart1Click(); });

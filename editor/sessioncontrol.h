@@ -30,7 +30,6 @@ public:
         QAction *Pause1 = nullptr;
         QAction *Abort1 = nullptr;
         QAction *StopPoint1 = nullptr;
-
         QAction *StepN1 = nullptr;
 
         // The live views of the session.
