@@ -71,7 +71,10 @@ LiveChartWindow::LiveChartWindow(ModelSession *session, const QString &title, QW
     m_values->setLabelFormat(QStringLiteral("%g"));
     m_chart->addAxis(m_time, Qt::AlignBottom);
     m_chart->addAxis(m_values, Qt::AlignLeft);
+    // The view comes with an empty chart of its own, which setChart gives back rather than deletes.
+    QChart *unused = m_view->chart();
     m_view->setChart(m_chart);
+    delete unused;
     // A line of many thousand points drawn smooth would take most of the time the run has.
     m_view->setRenderHint(QPainter::Antialiasing, false);
     m_view->setMinimumSize(420, 300);
