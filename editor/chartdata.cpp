@@ -79,21 +79,23 @@ double classPosition(const ResultsFile::Table &table, double value)
     return count - 1;
 }
 
+double roundStep(double raw)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= raw)
+            return factor * power;
+    }
+    return 10 * power;
+}
+
 Scale scale(double largest, bool whole)
 {
     Scale out;
     if (!(largest > 0) || !std::isfinite(largest))
         return out;
-    // About five ticks, each 1, 2 or 5 times a power of ten.
-    const double raw = largest / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    out.step = 10 * power;
-    for (double factor : {1.0, 2.0, 5.0}) {
-        if (factor * power >= raw) {
-            out.step = factor * power;
-            break;
-        }
-    }
+    // About five ticks.
+    out.step = roundStep(largest / 5);
     if (whole)
         out.step = std::max(out.step, 1.0);
     // Room above the largest bar for its label.

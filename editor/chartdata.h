@@ -52,6 +52,9 @@ struct Scale
     int decimals = 0;
 };
 
+// The least step of 1, 2 or 5 times a power of ten that is at least raw (raw > 0).
+double roundStep(double raw);
+
 // The scale for values up to largest; whole: the values are counts, so are the ticks.
 Scale scale(double largest, bool whole);
 

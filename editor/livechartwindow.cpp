@@ -313,15 +313,7 @@ void LiveChartWindow::setTimeScale(double largest)
     double step = 1;
     double top = 1;
     for (int intervals = 5; intervals >= 1; --intervals) {
-        const double raw = std::max(largest, 1e-9) / intervals;
-        const double power = std::pow(10.0, std::floor(std::log10(raw)));
-        step = 10 * power;
-        for (double factor : {1.0, 2.0, 5.0}) {
-            if (factor * power >= raw) {
-                step = factor * power;
-                break;
-            }
-        }
+        step = ChartData::roundStep(std::max(largest, 1e-9) / intervals);
         top = std::max(step, std::ceil(largest / step) * step);
         const int labels = int(std::lround(top / step)) + 1;
         const int decimals = std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
