@@ -8,6 +8,7 @@
 #include "linedecimation.h"
 #include "modelsession.h"
 #include "sessionhelp.h"
+#include "sessionview.h"
 
 #include <QAction>
 #include <QChart>
@@ -21,7 +22,6 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -336,29 +336,5 @@ void LiveChartWindow::setRoundScale(QValueAxis *axis, double largest)
 
 LiveChartWindow *LiveChartWindow::showFor(QWidget *owner, ModelSession *session, const QString &title)
 {
-    for (LiveChartWindow *open :
-         owner->findChildren<LiveChartWindow *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (open->session() == session && session) {
-            open->show();
-            open->raise();
-            open->activateWindow();
-            return open;
-        }
-        // The chart of an earlier session goes when the next one's is asked for.
-        delete open;
-    }
-    auto *window = new LiveChartWindow(session, title, owner);
-    window->setWindowFlag(Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QPoint at = owner->mapToGlobal(QPoint(owner->width() / 2, owner->height() / 4));
-    if (const QScreen *screen = owner->screen()) {
-        const QRect free = screen->availableGeometry();
-        at.setX(qBound(free.left(), at.x(), qMax(free.left(), free.right() - window->width())));
-        at.setY(qBound(free.top(), at.y(), qMax(free.top(), free.bottom() - window->height())));
-    }
-    window->move(at);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return SessionView::showFor<LiveChartWindow>(owner, session, title, 1.0 / 2, 1.0 / 4);
 }

@@ -6,6 +6,7 @@
 #include "helpviewer.h"
 #include "modelsession.h"
 #include "sessionhelp.h"
+#include "sessionview.h"
 #include "statetablemodel.h"
 #include "statetables.h"
 
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
@@ -261,28 +261,5 @@ void StateWindow::chainDoubleClicked(const QModelIndex &index)
 
 StateWindow *StateWindow::showFor(QWidget *owner, ModelSession *session, const QString &title)
 {
-    for (StateWindow *open : owner->findChildren<StateWindow *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (open->session() == session && session) {
-            open->show();
-            open->raise();
-            open->activateWindow();
-            return open;
-        }
-        // A window of an earlier session goes when the next one's is asked for.
-        delete open;
-    }
-    auto *window = new StateWindow(session, title, owner);
-    window->setWindowFlag(Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QPoint at = owner->mapToGlobal(QPoint(owner->width() / 3, owner->height() / 3));
-    if (const QScreen *screen = owner->screen()) {
-        const QRect free = screen->availableGeometry();
-        at.setX(qBound(free.left(), at.x(), qMax(free.left(), free.right() - window->width())));
-        at.setY(qBound(free.top(), at.y(), qMax(free.top(), free.bottom() - window->height())));
-    }
-    window->move(at);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return SessionView::showFor<StateWindow>(owner, session, title, 1.0 / 3, 1.0 / 3);
 }
