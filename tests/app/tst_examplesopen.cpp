@@ -64,8 +64,8 @@ void TestExamplesOpen::init()
     QVERIFY(m_root->isValid());
     m_gpss = m_root->path() + QStringLiteral("/gpss dir/");
     QVERIFY(QDir().mkpath(m_gpss + QStringLiteral("examples")));
-    for (const QString &program : {QStringLiteral("gpsspc.exe"), QStringLiteral("gpssrept.exe")})
-        QVERIFY(FakePrograms::install(builtGpss() + u'/' + program, m_gpss + program));
+    const QString missing = FakePrograms::installGpssPrograms(builtGpss(), m_gpss);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QStringLiteral(" could not be copied")));
     for (const QString &example : builtExamples()) {
         QVERIFY(QFile::copy(builtGpss() + QStringLiteral("/examples/") + example,
                             m_gpss + QStringLiteral("examples/") + example));

@@ -13,6 +13,7 @@
 #include "sessionhelp.h"
 #include "statetablemodel.h"
 #include "statewindow.h"
+#include "testfiles.h"
 #include "testsettings.h"
 #include "watchattributes.h"
 
@@ -140,13 +141,9 @@ void TestLiveViews::init()
     QVERIFY(m_root->isValid());
     const QString gpss = m_root->filePath(QStringLiteral("gpss"));
     QVERIFY(QDir().mkpath(gpss));
-    for (const QString &program : {QStringLiteral("gpsspc.exe"), QStringLiteral("gpssrept.exe")})
-        QVERIFY(
-            FakePrograms::install(QStringLiteral(ZELVAR_GPSS_BIN) + u'/' + program, gpss + u'/' + program));
-    QFile file(m_root->filePath(QStringLiteral("m.gps")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(model);
-    file.close();
+    const QString missing = FakePrograms::installGpssPrograms(QStringLiteral(ZELVAR_GPSS_BIN), gpss);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QStringLiteral(" could not be copied")));
+    writeBytes(m_root->filePath(QStringLiteral("m.gps")), model);
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_host = std::make_unique<FakeHost>();
     m_host->gpss = gpss;

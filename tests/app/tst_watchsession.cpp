@@ -12,6 +12,7 @@
 #include "richedit.h"
 #include "scripteddialogs.h"
 #include "sessioncontrol.h"
+#include "testfiles.h"
 #include "testsettings.h"
 
 #include <QAction>
@@ -144,12 +145,9 @@ void TestWatchSession::init()
     QVERIFY(m_root->isValid());
     const QString gpss = m_root->filePath(QStringLiteral("gpss"));
     QVERIFY(QDir().mkpath(gpss));
-    for (const QString &program : {QStringLiteral("gpsspc.exe"), QStringLiteral("gpssrept.exe")})
-        QVERIFY(FakePrograms::install(builtGpss() + u'/' + program, gpss + u'/' + program));
-    QFile file(m_root->filePath(QStringLiteral("m.gps")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(model);
-    file.close();
+    const QString missing = FakePrograms::installGpssPrograms(builtGpss(), gpss);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QStringLiteral(" could not be copied")));
+    writeBytes(m_root->filePath(QStringLiteral("m.gps")), model);
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_host = std::make_unique<FakeHost>();
     m_host->gpss = gpss;

@@ -55,9 +55,9 @@ void TestBundledPrograms::modelToReport()
     QVERIFY(root.isValid());
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("gpss dir")));
     const QString gpss = root.path() + QStringLiteral("/gpss dir/");
-    for (const QString &program : {QStringLiteral("gpsspc.exe"), QStringLiteral("gpssrept.exe")})
-        QVERIFY2(FakePrograms::install(bin + u'/' + program, gpss + program),
-                 qPrintable(QStringLiteral("the build's %1 is missing from %2").arg(program, bin)));
+    const QString missing = FakePrograms::installGpssPrograms(bin, gpss);
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("the build's %1 is missing from %2").arg(missing, bin)));
 
     RecordingTarget target;
     target.name = QStringLiteral("/models/мой банк.gps");

@@ -29,4 +29,15 @@ inline bool install(const QString &script, const QString &path)
     return QFile::copy(script, path) && QFile::setPermissions(path, executable);
 }
 
+// Copies both GPSS programs of the build folder bin into folder (which exists). Returns the name of
+// the one that could not be copied, empty when both are there.
+inline QString installGpssPrograms(const QString &bin, const QString &folder)
+{
+    for (const QString &program : {QStringLiteral("gpsspc.exe"), QStringLiteral("gpssrept.exe")}) {
+        if (!install(bin + u'/' + program, folder + u'/' + program))
+            return program;
+    }
+    return QString();
+}
+
 } // namespace FakePrograms
