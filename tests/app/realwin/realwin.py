@@ -238,15 +238,36 @@ def case_save_as_and_reopen(s):
     s.wait_exit(again, 0, "Exit after saving")
 
 
+def write_model(s, name, text):
+    path = os.path.join(s.work, name)
+    with open(path, "wb") as f:
+        f.write(file_bytes(text))
+    return path
+
+
+def start_on_model(s, name, text):
+    """Starts the workbench on a model file of text written to the work folder, and waits until its
+    window shows the text."""
+    app = s.start(write_model(s, name, text))
+    s.main_window()
+    s.expect_editor_text(text, "of the model")
+    return app
+
+
+def open_edit_dialog(s, item, title, why):
+    """Opens Find or Replace from the Edit menu; gives its window, focused."""
+    s.desk.key(MENU_EDIT)
+    s.desk.key(item)
+    dialog = s.desk.wait_window(title, why)
+    s.desk.focus(dialog)
+    return dialog
+
+
 def run_model(s, model_text, name, watch_console):
     """Ctrl+F9 on a model file given on the command line, Yes to the report question: gives the
     report file's text and the running workbench."""
-    model = os.path.join(s.work, name + ".gps")
-    with open(model, "wb") as f:
-        f.write(file_bytes(model_text))
-    app = s.start(model)
+    app = start_on_model(s, name + ".gps", model_text)
     main = s.main_window()
-    s.expect_editor_text(model_text, "of the model")
     s.desk.key("ctrl+F9")
     if watch_console:
         # The simulator's console, while the main window has stepped aside. Looked at twice around
@@ -350,18 +371,10 @@ def case_function_wizard(s):
 def case_find_replace_all_undo(s):
     """Find selects the first match; Replace All replaces the rest with Cyrillic text; Undo takes the
     whole Replace All back."""
-    model = os.path.join(s.work, "bank.gps")
-    with open(model, "wb") as f:
-        f.write(file_bytes(BANK))
-    app = s.start(model)
-    s.main_window()
-    s.expect_editor_text(BANK, "of the model")
+    app = start_on_model(s, "bank.gps", BANK)
     s.desk.key("ctrl+Home")
 
-    s.desk.key(MENU_EDIT)
-    s.desk.key(ITEM_FIND)
-    find = s.desk.wait_window("Найти", "the Find dialog")
-    s.desk.focus(find)
+    open_edit_dialog(s, ITEM_FIND, "Найти", "the Find dialog")
     s.desk.key("ctrl+a")
     s.desk.type("kassa")  # case is ignored unless asked for
     s.desk.key("Return")  # Find Next: the match is selected, the keyboard stays in the dialog
@@ -374,10 +387,7 @@ def case_find_replace_all_undo(s):
     s.expect_editor_text(typed, "with the first match typed over")
 
     s.desk.key("ctrl+Home")  # Replace All runs from the caret on
-    s.desk.key(MENU_EDIT)
-    s.desk.key(ITEM_REPLACE)
-    replace = s.desk.wait_window("Заменить", "the Replace dialog")
-    s.desk.focus(replace)
+    open_edit_dialog(s, ITEM_REPLACE, "Заменить", "the Replace dialog")
     s.desk.key("ctrl+a")
     s.desk.type("KASSA")
     s.desk.key(FIELD_REPLACEMENT)
@@ -401,24 +411,12 @@ def case_find_replace_all_undo(s):
     s.wait_exit(app, 0, "Exit without saving")
 
 
-def write_model(s, name, text):
-    path = os.path.join(s.work, name)
-    with open(path, "wb") as f:
-        f.write(file_bytes(text))
-    return path
-
-
 def case_find_enter_twice(s):
     """Find Next by Enter, then Enter again: the second Enter searches on from the dialog, where the
     keyboard stays, instead of typing a line break over the match; the match shows in the editor."""
-    app = s.start(write_model(s, "bank.gps", BANK))
-    s.main_window()
-    s.expect_editor_text(BANK, "of the model")
+    app = start_on_model(s, "bank.gps", BANK)
     s.desk.key("ctrl+Home")
-    s.desk.key(MENU_EDIT)
-    s.desk.key(ITEM_FIND)
-    find = s.desk.wait_window("Найти", "the Find dialog")
-    s.desk.focus(find)
+    find = open_edit_dialog(s, ITEM_FIND, "Найти", "the Find dialog")
     s.desk.key("ctrl+a")
     s.desk.type("kassa")
     s.desk.key("Return", "Return")
@@ -442,14 +440,9 @@ def case_find_enter_twice(s):
 def case_replace_tab_order(s):
     """In the Replace dialog one Tab leads from the text to find to the replacement: a replacement typed
     after it is what Replace puts in."""
-    app = s.start(write_model(s, "bank.gps", BANK))
-    s.main_window()
-    s.expect_editor_text(BANK, "of the model")
+    app = start_on_model(s, "bank.gps", BANK)
     s.desk.key("ctrl+Home")
-    s.desk.key(MENU_EDIT)
-    s.desk.key(ITEM_REPLACE)
-    replace = s.desk.wait_window("Заменить", "the Replace dialog")
-    s.desk.focus(replace)
+    open_edit_dialog(s, ITEM_REPLACE, "Заменить", "the Replace dialog")
     s.desk.key("ctrl+a")
     s.desk.type("KASSA")
     s.desk.key("Tab", "ctrl+a")
@@ -637,9 +630,7 @@ def recovery_records(s):
 def type_and_kill(s):
     """Types Cyrillic text into an opened model and into a new one, waits until both texts are in
     recovery files, and kills the workbench (SIGKILL). Gives the model's path and both texts."""
-    model = os.path.join(s.work, "bank.gps")
-    with open(model, "wb") as f:
-        f.write(file_bytes(BANK))
+    model = write_model(s, "bank.gps", BANK)
     app = s.start(model)
     s.main_window()
     s.expect_editor_text(BANK, "of the model")
