@@ -4,6 +4,7 @@
 #include "apptitle.h"
 #include "chartdata.h"
 #include "chartwindow.h"
+#include "commandaction.h"
 #include "commandcaptions.h"
 #include "dialogs.h"
 #include "document.h"
@@ -105,11 +106,7 @@ void TEditForm::createActions()
 {
     auto make = [this](const char *name, const QString &caption, QKeySequence shortcut,
                        std::function<void()> handler) {
-        auto *act = new QAction(caption, this);
-        act->setObjectName(QLatin1String(name));
-        act->setShortcut(shortcut);
-        connect(act, &QAction::triggered, this, guarded([handler = std::move(handler)] { handler(); }));
-        return act;
+        return CommandAction::make(this, name, caption, shortcut, std::move(handler));
     };
     Actions &a = m_actions;
     a.New1 = make("New1", CommandCaptions::newFile(), QKeySequence(Qt::CTRL | Qt::Key_N),

@@ -3,14 +3,13 @@
 #include "apperror.h"
 #include "chartdata.h"
 #include "chartexport.h"
+#include "commandaction.h"
 #include "errorguard.h"
-#include "helpviewer.h"
 #include "linedecimation.h"
 #include "modelsession.h"
 #include "sessionhelp.h"
 #include "sessionview.h"
 
-#include <QAction>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -104,12 +103,7 @@ LiveChartWindow::LiveChartWindow(ModelSession *session, const QString &title, QW
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
 
-    auto *help = new QAction(this);
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    connect(help, &QAction::triggered, this,
-            guarded([this] { Help::showContext(this, SessionHelp::Chart); }));
-    addAction(help);
+    CommandAction::addHelpKey(this, SessionHelp::Chart);
 
     if (m_session)
         connect(m_session, &ModelSession::changed, this, guarded([this] { sessionChanged(); }));

@@ -1,6 +1,7 @@
 #include "sessioncontrol.h"
 
 #include "blockmargin.h"
+#include "commandaction.h"
 #include "dialogs.h"
 #include "editorhost.h"
 #include "editunit.h"
@@ -24,11 +25,7 @@ SessionControl::SessionControl(TEditForm *window, EditorHost *host, RichEdit *ed
 {
     auto make = [this](const char *name, const QString &caption, QKeySequence shortcut,
                        std::function<void()> handler) {
-        auto *act = new QAction(caption, this);
-        act->setObjectName(QLatin1String(name));
-        act->setShortcut(shortcut);
-        connect(act, &QAction::triggered, this, guarded([handler = std::move(handler)] { handler(); }));
-        return act;
+        return CommandAction::make(this, name, caption, shortcut, std::move(handler));
     };
     Actions &a = m_actions;
     a.Watch1 = make("Watch1", QStringLiteral("&Наблюдение"), QKeySequence(Qt::SHIFT | Qt::Key_F9),

@@ -2,15 +2,14 @@
 
 #include "chartdata.h"
 #include "chartwindow.h"
+#include "commandaction.h"
 #include "errorguard.h"
-#include "helpviewer.h"
 #include "modelsession.h"
 #include "sessionhelp.h"
 #include "sessionview.h"
 #include "statetablemodel.h"
 #include "statetables.h"
 
-#include <QAction>
 #include <QChart>
 #include <QChartView>
 #include <QHeaderView>
@@ -86,12 +85,7 @@ StateWindow::StateWindow(ModelSession *session, const QString &title, QWidget *p
 
     connect(m_tabs, &QTabWidget::currentChanged, this, guarded([this] { refresh(); }));
 
-    auto *help = new QAction(this);
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    connect(help, &QAction::triggered, this,
-            guarded([this] { Help::showContext(this, SessionHelp::StateWindow); }));
-    addAction(help);
+    CommandAction::addHelpKey(this, SessionHelp::StateWindow);
 
     if (m_session) {
         connect(m_session, &ModelSession::changed, this, guarded([this] { sessionChanged(); }));

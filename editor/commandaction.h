@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QObject;
+class QWidget;
+
+namespace CommandAction {
+
+// A command of owner: an action named name (tests find it by that), with its caption and key, whose
+// handler runs under the error guard.
+QAction *make(QObject *owner, const char *name, const QString &caption, const QKeySequence &shortcut,
+              std::function<void()> handler);
+
+// F1 anywhere in window opens the help topic of context.
+void addHelpKey(QWidget *window, int context);
+
+} // namespace CommandAction
