@@ -25,17 +25,11 @@ QString textHash(const QString &text)
 // holds anything and is not a prepared experiment is refused whole, before anything changes.
 void checkPlace(const QString &dir)
 {
-    if (!QFileInfo(dir).isDir() ||
-        QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        return;
-    try {
-        read(dir);
-    } catch (const AppError &) {
+    if (holdsOtherFiles(dir))
         throw AppError(
             QStringLiteral("%1 holds files but no readable %2, so it is not a prepared experiment: "
                            "nothing was changed; prepare into a new or empty folder")
                 .arg(dir, QLatin1String(descriptionFile)));
-    }
 }
 
 void removeEarlierRuns(const QString &dir)
@@ -147,6 +141,19 @@ Description read(const QString &dir)
     if (d.model.isEmpty() || d.hash.isEmpty() || !ok[0] || !ok[1] || !ok[2] || d.replications < 1 || !levelOk)
         throw AppError(QStringLiteral("%1 is damaged").arg(path));
     return d;
+}
+
+bool holdsOtherFiles(const QString &dir)
+{
+    if (!QFileInfo(dir).isDir() ||
+        QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return false;
+    try {
+        read(dir);
+        return false;
+    } catch (const AppError &) {
+        return true;
+    }
 }
 
 Summary summarize(const QString &dir)

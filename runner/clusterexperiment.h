@@ -37,6 +37,10 @@ Description prepareText(const QString &modelName, const QString &text, int repli
 // Reads dir/experiment.txt; throws AppError when it is missing or damaged.
 Description read(const QString &dir);
 
+// Whether an existing dir holds something other than an earlier preparation, which preparing there
+// would remove numbered folders and a summary of: then it is refused.
+bool holdsOtherFiles(const QString &dir);
+
 struct Summary
 {
     QString text;         // lines separated by '\n'

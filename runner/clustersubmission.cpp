@@ -46,17 +46,10 @@ QString placeProblem(const QString &dir)
     if (place.exists() && !place.isDir())
         return QStringLiteral("%1 — не папка.").arg(QDir::toNativeSeparators(dir));
     if (place.isDir()) {
-        const bool empty =
-            QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        if (!empty) {
-            try {
-                ClusterExperiment::read(dir);
-            } catch (const AppError &) {
-                return QStringLiteral("В папке %1 уже есть файлы, и это не подготовленный эксперимент. "
-                                      "Выберите пустую папку.")
-                    .arg(QDir::toNativeSeparators(dir));
-            }
-        }
+        if (ClusterExperiment::holdsOtherFiles(dir))
+            return QStringLiteral("В папке %1 уже есть файлы, и это не подготовленный эксперимент. "
+                                  "Выберите пустую папку.")
+                .arg(QDir::toNativeSeparators(dir));
         if (!canWriteIn(dir))
             return QStringLiteral("Нельзя записать в папку %1.").arg(QDir::toNativeSeparators(dir));
         return QString();
