@@ -795,6 +795,15 @@ def case_watch_session(s):
     s.expect_editor_text(text, "after typing into the watched window")
     s.desk.key("ctrl+Home", "F8", "F8", "F8")
     s.desk.screenshot("three-steps")
+    # "Шаг N..." by the keyboard: the question takes the count typed, Enter steps.
+    s.desk.key(MENU_DESIGN, "n")
+    step_n = s.desk.wait_window("Шаг N", "the question of Шаг N")
+    s.desk.focus(step_n)
+    s.desk.key("ctrl+a")
+    s.desk.type("5")
+    s.desk.screenshot("step-n")
+    s.desk.key("Return")
+    s.desk.wait_window_gone("Шаг N", "after Enter in it")
     # A stop point on SEIZE, then Continue: the run stops there and waits.
     s.desk.key("ctrl+Home", *["Down"] * (seize_line - 1), "F5", "F9")
     time.sleep(2)
