@@ -183,7 +183,8 @@ enum class UpdateMode : std::uint8_t
     Subtract
 };
 
-struct Block
+// A block fills 256 bytes, so the block loop finds one from its index by a shift, not a multiplication.
+struct alignas(64) Block
 {
     BlockType type{};
     std::uint8_t mode = 0;         // Relation, GateCondition, TransferMode or UpdateMode
@@ -210,6 +211,7 @@ struct Block
     std::int64_t current = 0;
     std::int64_t generated = 0; // GENERATE: transactions created since CLEAR
 };
+static_assert(sizeof(Block) == 256, "the block loop expects blocks of 256 bytes");
 
 // Block::hooks: the rare work a block entry may bring, tested all at once on the hot path.
 enum BlockHook : std::uint8_t
