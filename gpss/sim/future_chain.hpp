@@ -18,18 +18,19 @@ namespace gpss {
 class FutureChain
 {
 public:
-    bool empty() const { return heap_.empty(); }
-    std::size_t size() const { return heap_.size() - stale_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_ - stale_; }
     // The departure time of the first; the chain must not be empty.
-    std::int64_t nextTime() const { return heap_.front().time; }
+    std::int64_t nextTime() const { return heap_[0].time; }
 
     GPSS_HOT void push(Xact *x, std::int64_t time)
     {
         x->time = time;
         const Entry entry{time, ++order_, x};
         x->fecOrder = entry.order;
-        std::size_t hole = heap_.size();
-        heap_.push_back(entry);
+        if (size_ == heap_.size()) [[unlikely]]
+            heap_.resize(std::max<std::size_t>(64, 2 * size_));
+        std::size_t hole = size_++;
         Entry *heap = heap_.data();
         while (hole > 0) {
             const std::size_t parent = (hole - 1) / 2;
@@ -44,7 +45,7 @@ public:
     // Takes the first off; the chain must not be empty.
     GPSS_HOT Xact *pop()
     {
-        Xact *top = heap_.front().xact;
+        Xact *top = heap_[0].xact;
         top->fecOrder = 0;
         popTop();
         if (stale_ != 0) [[unlikely]]
@@ -61,18 +62,18 @@ public:
         ++stale_;
         dropStaleTop();
         // Stale entries may not outnumber the live ones: the heap is rebuilt without them.
-        if (stale_ > 64 && stale_ * 2 > heap_.size()) {
-            heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [](const Entry &e) { return stale(e); }),
-                        heap_.end());
-            std::make_heap(heap_.begin(), heap_.end(),
-                           [](const Entry &a, const Entry &b) { return before(b, a); });
+        if (stale_ > 64 && stale_ * 2 > size_) {
+            const auto live = heap_.begin() + static_cast<std::ptrdiff_t>(size_);
+            const auto end = std::remove_if(heap_.begin(), live, [](const Entry &e) { return stale(e); });
+            std::make_heap(heap_.begin(), end, [](const Entry &a, const Entry &b) { return before(b, a); });
+            size_ = static_cast<std::size_t>(end - heap_.begin());
             stale_ = 0;
         }
     }
 
     void clear()
     {
-        heap_.clear();
+        size_ = 0;
         stale_ = 0;
     }
 
@@ -80,9 +81,9 @@ public:
     std::vector<const Xact *> inOrder() const
     {
         std::vector<Entry> live;
-        for (const Entry &e : heap_) {
-            if (!stale(e))
-                live.push_back(e);
+        for (std::size_t i = 0; i < size_; ++i) {
+            if (!stale(heap_[i]))
+                live.push_back(heap_[i]);
         }
         std::sort(live.begin(), live.end(), before);
         std::vector<const Xact *> out;
@@ -108,11 +109,10 @@ private:
     GPSS_HOT void popTop()
     {
         Entry *heap = heap_.data();
-        const Entry last = heap[heap_.size() - 1];
-        heap_.pop_back();
-        const std::size_t size = heap_.size();
+        const std::size_t size = --size_;
         if (size == 0)
             return;
+        const Entry last = heap[size];
         std::size_t hole = 0;
         for (;;) {
             std::size_t child = 2 * hole + 1;
@@ -130,13 +130,15 @@ private:
 
     void dropStaleTop()
     {
-        while (!heap_.empty() && stale(heap_.front())) {
+        while (size_ != 0 && stale(heap_[0])) {
             popTop();
             --stale_;
         }
     }
 
+    // Grown by doubling and never shrunk: the first size_ entries are the heap.
     std::vector<Entry> heap_;
+    std::size_t size_ = 0;
     std::size_t stale_ = 0;
     std::uint64_t order_ = 0;
 };
