@@ -101,7 +101,8 @@ GPSS_HOT std::size_t OrderedChain::insert(Xact *x)
     // that goes before the head in its class.
     Xact *tail = ends_.tail;
     if (!tail) {
-        if (classes_.size() == 1) // the one class an emptied chain keeps
+        // The one class an emptied chain keeps (compared by iterators: size() divides by 24).
+        if (!classes_.empty() && std::next(classes_.begin()) == classes_.end())
             classes_.front() = PriorityClass{x->priority, x, x};
         else
             classes_.push_back(PriorityClass{x->priority, x, x});
