@@ -42,6 +42,9 @@ void Engine::start(std::int64_t terminationCount)
         run<false>();
 }
 
+// run() is the only caller of scan(), advanceClock() and move(), and they are forced inline into it:
+// as one function the loop pays no calls, saves and restores for every transaction it moves, which
+// was near a tenth of the instructions of an M/M/1 run.
 template <bool Observed> void Engine::run()
 {
     while (!scan<Observed>()) {
@@ -63,7 +66,7 @@ void Engine::prime()
     }
 }
 
-template <bool Observed> bool Engine::scan()
+template <bool Observed> GPSS_HOT bool Engine::scan()
 {
     Xact *x = cec_.front();
     while (x) {
@@ -97,7 +100,7 @@ template <bool Observed> bool Engine::scan()
     return false;
 }
 
-void Engine::advanceClock()
+GPSS_HOT void Engine::advanceClock()
 {
     if (fec_.empty()) {
         throw RunError(0, "модель остановилась: список будущих событий пуст, а число завершений не исчерпано "
@@ -379,7 +382,7 @@ std::vector<const Xact *> Engine::futureChain() const
 
 // ---- Moving a transaction ----------------------------------------------------------------------
 
-template <bool Observed> void Engine::move(Xact *x)
+template <bool Observed> GPSS_HOT void Engine::move(Xact *x)
 {
     // A session sees every attempt before it is made: here for the first, at the loop's end for the rest.
     if constexpr (Observed) {
@@ -456,11 +459,12 @@ template <bool Observed> void Engine::move(Xact *x)
             break;
         }
         case BlockType::Seize: {
-            Facility &f = model_.facilities.items[static_cast<std::size_t>(facilityOf(b, x))];
+            const std::int32_t fi = facilityOf(b, x);
+            Facility &f = model_.facilities.items[static_cast<std::size_t>(fi)];
             if (f.owner != 0 || f.closed) {
                 cecRemove(x);
                 x->place = XactPlace::FacilityDelay;
-                x->delayChain = static_cast<std::int32_t>(&f - model_.facilities.items.data());
+                x->delayChain = fi;
                 delayInsert(f, x);
                 return;
             }
@@ -495,7 +499,8 @@ template <bool Observed> void Engine::move(Xact *x)
             break;
         }
         case BlockType::Enter: {
-            Storage &s = model_.storages.items[static_cast<std::size_t>(storageOf(b, x))];
+            const std::int32_t si = storageOf(b, x);
+            Storage &s = model_.storages.items[static_cast<std::size_t>(si)];
             const std::int64_t units = b.b.present() ? value(b.b, x) : 1;
             if (units < 0 || units > s.capacity) {
                 throw RunError(0, "ENTER: запрошено " + std::to_string(units) + " ед. хранилища '" + s.name +
@@ -505,7 +510,7 @@ template <bool Observed> void Engine::move(Xact *x)
                 cecRemove(x);
                 x->enterUnits = units;
                 x->place = XactPlace::StorageDelay;
-                x->delayChain = static_cast<std::int32_t>(&s - model_.storages.items.data());
+                x->delayChain = si;
                 delayInsert(s, x);
                 return;
             }
