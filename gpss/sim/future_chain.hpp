@@ -28,7 +28,8 @@ public:
         x->time = time;
         const Entry entry{time, ++order_, x};
         x->fecOrder = entry.order;
-        if (size_ == heap_.size()) [[unlikely]]
+        // Full? Asked by pointers: size() would divide by the entry's 24 bytes.
+        if (heap_.data() + size_ == heap_.data() + heap_.size()) [[unlikely]]
             heap_.resize(std::max<std::size_t>(64, 2 * size_));
         std::size_t hole = size_++;
         Entry *heap = heap_.data();
