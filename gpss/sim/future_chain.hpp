@@ -28,9 +28,10 @@ public:
         x->time = time;
         const Entry entry{time, ++order_, x};
         x->fecOrder = entry.order;
-        // Full? Asked by pointers: size() would divide by the entry's 24 bytes.
-        if (heap_.data() + size_ == heap_.data() + heap_.size()) [[unlikely]]
-            heap_.resize(std::max<std::size_t>(64, 2 * size_));
+        if (size_ == capacity_) [[unlikely]] {
+            capacity_ = std::max<std::size_t>(64, 2 * size_);
+            heap_.resize(capacity_);
+        }
         std::size_t hole = size_++;
         Entry *heap = heap_.data();
         while (hole > 0) {
@@ -137,9 +138,11 @@ private:
         }
     }
 
-    // Grown by doubling and never shrunk: the first size_ entries are the heap.
+    // Grown by doubling and never shrunk: the first size_ entries are the heap. The counts are kept
+    // apart from the vector's own, which divide by the entry's 24 bytes.
     std::vector<Entry> heap_;
     std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
     std::size_t stale_ = 0;
     std::uint64_t order_ = 0;
 };

@@ -101,8 +101,8 @@ GPSS_HOT std::size_t OrderedChain::insert(Xact *x)
     // that goes before the head in its class.
     Xact *tail = ends_.tail;
     if (!tail) {
-        // The one class an emptied chain keeps (compared by iterators: size() divides by 24).
-        if (!classes_.empty() && std::next(classes_.begin()) == classes_.end())
+        // An empty chain has no class, or keeps the one class of the last transaction removed.
+        if (!classes_.empty())
             classes_.front() = PriorityClass{x->priority, x, x};
         else
             classes_.push_back(PriorityClass{x->priority, x, x});
