@@ -2,38 +2,35 @@
 #include "engine.hpp"
 #include "engine_hot.hpp"
 
+#include <array>
+#include <limits>
+#include <vector>
+
 namespace gpss {
 
 namespace {
-// A numbered entity, added on its first use; the name string is made only then, not at every look-up
-// of a block such as "SEIZE P1".
-template <typename T> std::int32_t numbered(Registry<T> &registry, std::int64_t number)
+// Adding an entity is the rare case of a look-up: kept out of line, so the look-up itself stays small
+// enough to be inlined and needs no stack frame for the new entity.
+template <typename T> GPSS_COLD std::int32_t addNumbered(Registry<T> &registry, std::int64_t number)
 {
-    const std::int32_t found = registry.find(number);
-    return found >= 0 ? found : registry.add(number, {});
+    return registry.add(number, {});
 }
 
-[[noreturn]] void refuseEntityNumber(std::int64_t number)
+// A numbered entity, added on its first use; the name string is made only then, not at every look-up
+// of a block such as "SEIZE P1".
+template <typename T> GPSS_HOT std::int32_t numbered(Registry<T> &registry, std::int64_t number)
+{
+    const std::int32_t found = registry.find(number);
+    return found >= 0 ? found : addNumbered(registry, number);
+}
+
+} // namespace
+
+[[noreturn]] void engine_detail::refuseEntityNumber(std::int64_t number)
 {
     if (number <= 0)
         throw RunError(0, "номер объекта должен быть положительным, а вычислен " + std::to_string(number));
     throw RunError(0, "вычислен номер объекта " + std::to_string(number) + ": " + kNumberedRangeRule);
-}
-} // namespace
-
-std::int64_t Engine::entityNumber(const EntityRef &ref, Xact *x)
-{
-    // The usual computed entity is a parameter of the transaction ("SEIZE P1"): read straight, without
-    // the general attribute switch.
-    const Operand &op = ref.number;
-    const bool ownParameter = op.kind == Operand::Kind::Attribute && op.family == Family::P && x &&
-                              op.index >= 1 && op.index <= pool_.parameterCount();
-    const std::int64_t number = ownParameter ? x->params[op.index - 1] : value(op, x);
-    // Numbers from kFirstNamedEntityNumber up belong to names: a computed number there would silently
-    // reach a named entity.
-    if (number <= 0 || number >= kFirstNamedEntityNumber) [[unlikely]]
-        refuseEntityNumber(number);
-    return number;
 }
 
 std::int32_t Engine::facilityAt(const Block &b, Xact *x)
@@ -123,53 +120,56 @@ std::int64_t Engine::variableValue(std::int32_t index, Xact *x)
     const EvaluationLevel level(evaluationDepth_, "переменная", v.name);
     if (v.real)
         return realVariableValue(v, x);
-    const std::size_t base = evalStack_.size();
+    // The stack never holds more values than the code has steps: a short expression, the usual one,
+    // is worked out on the machine's stack, and a nested variable gets a stack of its own.
+    constexpr std::size_t kShortCode = 16;
+    std::array<std::int64_t, kShortCode> shortStack;
+    std::vector<std::int64_t> longStack;
+    std::int64_t *top = shortStack.data(); // one past the last value
+    if (v.code.size() > kShortCode) [[unlikely]] {
+        longStack.resize(v.code.size());
+        top = longStack.data();
+    }
+    auto overflow = [&v]() { return RunError(0, "переполнение при вычислении переменной '" + v.name + "'"); };
     for (const ExprNode &node : v.code) {
         if (node.op == ExprNode::Op::Push) {
-            const std::int64_t pushed = value(node.operand, x);
-            evalStack_.push_back(pushed);
+            *top++ = value(node.operand, x);
             continue;
         }
         if (node.op == ExprNode::Op::Neg) {
-            evalStack_.back() = -evalStack_.back();
+            if (top[-1] == std::numeric_limits<std::int64_t>::min())
+                throw overflow();
+            top[-1] = -top[-1];
             continue;
         }
-        const std::int64_t rhs = evalStack_.back();
-        evalStack_.pop_back();
-        std::int64_t &lhs = evalStack_.back();
-        bool overflow = false;
+        const std::int64_t rhs = *--top;
+        std::int64_t &lhs = top[-1];
         switch (node.op) {
         case ExprNode::Op::Add:
-            overflow = addOverflows(lhs, rhs, lhs);
+            if (addOverflows(lhs, rhs, lhs))
+                throw overflow();
             break;
         case ExprNode::Op::Sub:
-            overflow = subOverflows(lhs, rhs, lhs);
+            if (subOverflows(lhs, rhs, lhs))
+                throw overflow();
             break;
         case ExprNode::Op::Mul:
-            overflow = mulOverflows(lhs, rhs, lhs);
+            if (mulOverflows(lhs, rhs, lhs))
+                throw overflow();
             break;
         case ExprNode::Op::Div:
         case ExprNode::Op::Mod:
-            if (rhs == 0) {
-                evalStack_.resize(base);
+            if (rhs == 0)
                 throw RunError(0, "деление на ноль в переменной '" + v.name + "'");
-            }
             if (lhs == std::numeric_limits<std::int64_t>::min() && rhs == -1)
-                overflow = true;
-            else
-                lhs = node.op == ExprNode::Op::Div ? lhs / rhs : lhs % rhs;
+                throw overflow();
+            lhs = node.op == ExprNode::Op::Div ? lhs / rhs : lhs % rhs;
             break;
         default:
             break;
         }
-        if (overflow) {
-            evalStack_.resize(base);
-            throw RunError(0, "переполнение при вычислении переменной '" + v.name + "'");
-        }
     }
-    const std::int64_t result = evalStack_.back();
-    evalStack_.resize(base);
-    return result;
+    return top[-1];
 }
 
 std::int64_t Engine::attribute(Family family, std::int32_t index, Xact *x)

@@ -15,7 +15,6 @@ Engine::Engine(Model &model) : model_(model), blocks_(model.blocks.data())
         b.hooks = b.type == BlockType::Generate ? kHookGenerate : 0;
     for (int i = 0; i < kRandomStreams; ++i)
         streams_[static_cast<std::size_t>(i)] = RandomStream::forStream(i);
-    evalStack_.reserve(64);
 }
 
 void Engine::setProgress(Progress progress, std::chrono::milliseconds interval)

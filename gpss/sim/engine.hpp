@@ -276,7 +276,6 @@ private:
     std::int64_t xactNumbers_ = 0;
     std::uint64_t cecSeq_ = 0;
     bool primed_ = false;
-    std::vector<std::int64_t> evalStack_;
     int evaluationDepth_ = 0; // levels of functions, variables and matrix elements being computed
 
     std::uint64_t events_ = 0;

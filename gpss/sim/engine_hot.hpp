@@ -85,9 +85,26 @@ inline std::size_t segmentOf(const Function &f, double arg)
     return i;
 }
 
+[[noreturn]] void refuseEntityNumber(std::int64_t number);
+
 } // namespace engine_detail
 
 using namespace engine_detail;
+
+GPSS_HOT std::int64_t Engine::entityNumber(const EntityRef &ref, Xact *x)
+{
+    // The usual computed entity is a parameter of the transaction ("SEIZE P1"): read straight, without
+    // the general attribute switch.
+    const Operand &op = ref.number;
+    const bool ownParameter = op.kind == Operand::Kind::Attribute && op.family == Family::P && x &&
+                              op.index >= 1 && op.index <= pool_.parameterCount();
+    const std::int64_t number = ownParameter ? x->params[op.index - 1] : value(op, x);
+    // Numbers from kFirstNamedEntityNumber up belong to names: a computed number there would silently
+    // reach a named entity.
+    if (number <= 0 || number >= kFirstNamedEntityNumber) [[unlikely]]
+        refuseEntityNumber(number);
+    return number;
+}
 
 GPSS_HOT void Engine::cecInsert(Xact *x)
 {

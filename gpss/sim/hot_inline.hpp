@@ -7,6 +7,16 @@
 #define GPSS_HOT inline
 #endif
 
+// GPSS_COLD keeps the rare branch of a hot helper out of line, so the helper stays small enough to
+// inline and needs no stack frame for what the rare branch builds.
+#if defined(__GNUC__) || defined(__clang__)
+#define GPSS_COLD __attribute__((noinline, cold))
+#elif defined(_MSC_VER)
+#define GPSS_COLD __declspec(noinline)
+#else
+#define GPSS_COLD
+#endif
+
 // GPSS_PREFETCH asks for the memory of a transaction that the loop will visit next, so that its
 // cache miss overlaps the work on the current one: a chain in key order visits transactions in no
 // order of their addresses, where the processor's own prefetching cannot guess them.

@@ -376,6 +376,18 @@ int matrixErrorTests(const Options &options, Checker &c)
          "F FVARIABLE 2147483647*2147483647*2147483647\n GENERATE 1\n SAVEVALUE A,V$F\n TERMINATE 1\n START "
          "1\n",
          2, 3, "переполнение при вычислении переменной 'F'"},
+        // Integer variables: a stack of their own per evaluation, errors at the block that asked.
+        {"variable_zero.gps",
+         "V VARIABLE 10+X$A/X$Z\n GENERATE 1\n SAVEVALUE A,V$V\n TERMINATE 1\n START 1\n", 2, 3,
+         "деление на ноль в переменной 'V'"},
+        {"variable_overflow.gps",
+         "V VARIABLE 1+2147483647*2147483647*4\n GENERATE 1\n SAVEVALUE A,V$V\n TERMINATE 1\n START 1\n", 2,
+         3, "переполнение при вычислении переменной 'V'"},
+        {"variable_negated_minimum.gps",
+         "LOW VARIABLE 0-1073741824*1073741824*4-1073741824*1073741824*4\nNEG VARIABLE -V$LOW\n GENERATE 1\n "
+         "SAVEVALUE "
+         "A,V$LOW\n SAVEVALUE B,V$NEG\n TERMINATE 1\n START 1\n",
+         2, 5, "переполнение при вычислении переменной 'NEG'"},
     };
     checkModelErrors(options, c, cases);
     return c.failures();
