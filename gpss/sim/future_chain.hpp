@@ -102,12 +102,16 @@ private:
         Xact *xact;
     };
 
+    // Without branches: in a large chain the outcome is a coin toss, which a branch predicts worst.
     static bool before(const Entry &a, const Entry &b)
     {
-        return a.time < b.time || (a.time == b.time && a.order < b.order);
+        return (a.time < b.time) | ((a.time == b.time) & (a.order < b.order));
     }
     static bool stale(const Entry &e) { return e.xact->fecOrder != e.order; }
 
+    // Takes the first entry off. The hole it leaves goes down to a leaf along the earlier child,
+    // chosen without a branch, and the last entry is sifted up from there (it belongs near the bottom,
+    // being late): fewer comparisons than sifting the last entry down, and no unpredictable ones.
     GPSS_HOT void popTop()
     {
         Entry *heap = heap_.data();
@@ -116,16 +120,23 @@ private:
             return;
         const Entry last = heap[size];
         std::size_t hole = 0;
-        for (;;) {
-            std::size_t child = 2 * hole + 1;
-            if (child >= size)
-                break;
-            if (child + 1 < size && before(heap[child + 1], heap[child]))
-                ++child;
-            if (!before(heap[child], last))
-                break;
+        std::size_t child = 1;
+        while (child + 1 < size) {
+            child += static_cast<std::size_t>(before(heap[child + 1], heap[child]));
             heap[hole] = heap[child];
             hole = child;
+            child = 2 * hole + 1;
+        }
+        if (child < size) { // a last child without a sibling
+            heap[hole] = heap[child];
+            hole = child;
+        }
+        while (hole > 0) {
+            const std::size_t parent = (hole - 1) / 2;
+            if (!before(last, heap[parent]))
+                break;
+            heap[hole] = heap[parent];
+            hole = parent;
         }
         heap[hole] = last;
     }
