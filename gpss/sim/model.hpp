@@ -30,12 +30,15 @@ public:
     std::size_t priorityClasses() const { return classes_.size(); }
 
 private:
-    // The first and last transaction of one priority.
+    // The first and last transaction of one priority, and the last one's CEC order: a newcomer, the
+    // usual case, is placed at its class's tail without reading any transaction already on the chain
+    // (in a long chain each such read is a cache miss).
     struct PriorityClass
     {
         std::int32_t priority = 0;
         Xact *first = nullptr;
         Xact *last = nullptr;
+        std::uint64_t lastSeq = 0;
     };
     std::vector<PriorityClass>::iterator classOf(std::int32_t priority);
     std::size_t insertAnywhere(Xact *x);

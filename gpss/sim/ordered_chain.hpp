@@ -46,6 +46,22 @@ inline void unlink(ChainEnds &c, Xact *x)
         c.tail = x->prev;
 }
 
+// Links x between `previous` and `following`, neighbours already (nullptr: an end of the chain),
+// without reading either.
+inline void linkBetween(ChainEnds &c, Xact *previous, Xact *following, Xact *x)
+{
+    x->prev = previous;
+    x->next = following;
+    if (previous)
+        previous->next = x;
+    else
+        c.head = x;
+    if (following)
+        following->prev = x;
+    else
+        c.tail = x;
+}
+
 GPSS_HOT Xact *OrderedChain::after(const Xact *x)
 {
     return x->next;
@@ -64,22 +80,33 @@ inline std::size_t OrderedChain::insertAnywhere(Xact *x)
 {
     auto k = classOf(x->priority);
     if (k == classes_.end() || k->priority != x->priority) {
-        // A new class: after the last of the class before it.
+        // A new class, between the last of the class before it and the first of the class after it.
         Xact *previous = k == classes_.begin() ? nullptr : std::prev(k)->last;
-        classes_.insert(k, PriorityClass{x->priority, x, x});
-        linkAfter(ends_, previous, x);
+        Xact *following = k == classes_.end() ? nullptr : k->first;
+        classes_.insert(k, PriorityClass{x->priority, x, x, x->seq});
+        linkBetween(ends_, previous, following, x);
         return 0;
     }
+    if (k->lastSeq < x->seq) {
+        // The newest of its class: after its last, before the first of the next class.
+        const auto next = std::next(k);
+        linkBetween(ends_, k->last, next == classes_.end() ? nullptr : next->first, x);
+        k->last = x;
+        k->lastSeq = x->seq;
+        return 0;
+    }
+    // Older than its class's last (a woken transaction keeps its place): searched for from both ends
+    // of the class, by CEC order alone, the priorities being equal.
     std::size_t steps = 0;
     Xact *fromTail = k->last;
     Xact *fromHead = k->first;
     Xact *previous = nullptr;
     for (;;) {
-        if (!chainBefore(x, fromTail)) {
+        if (fromTail->seq < x->seq) {
             previous = fromTail;
             break;
         }
-        if (chainBefore(x, fromHead)) {
+        if (x->seq < fromHead->seq) {
             previous = fromHead->prev;
             break;
         }
@@ -87,9 +114,7 @@ inline std::size_t OrderedChain::insertAnywhere(Xact *x)
         fromTail = fromTail->prev;
         fromHead = fromHead->next;
     }
-    if (previous == k->last)
-        k->last = x;
-    if (chainBefore(x, k->first))
+    if (x->seq < k->first->seq)
         k->first = x;
     linkAfter(ends_, previous, x);
     return steps;
@@ -99,22 +124,23 @@ GPSS_HOT std::size_t OrderedChain::insert(Xact *x)
 {
     // The usual cases first: an empty chain, the newest transaction of the lowest priority, and one
     // that goes before the head in its class.
-    Xact *tail = ends_.tail;
-    if (!tail) {
+    if (!ends_.tail) {
         // An empty chain has no class, or keeps the one class of the last transaction removed.
         if (!classes_.empty())
-            classes_.front() = PriorityClass{x->priority, x, x};
+            classes_.front() = PriorityClass{x->priority, x, x, x->seq};
         else
-            classes_.push_back(PriorityClass{x->priority, x, x});
+            classes_.push_back(PriorityClass{x->priority, x, x, x->seq});
         x->prev = x->next = nullptr;
         ends_.head = ends_.tail = x;
         return 0;
     }
-    if (tail->priority == x->priority && tail->seq < x->seq) [[likely]] {
-        classes_.back().last = x;
-        x->prev = tail;
+    PriorityClass &lowest = classes_.back();
+    if (lowest.priority == x->priority && lowest.lastSeq < x->seq) [[likely]] {
+        x->prev = lowest.last;
         x->next = nullptr;
-        tail->next = x;
+        lowest.last->next = x;
+        lowest.last = x;
+        lowest.lastSeq = x->seq;
         ends_.tail = x;
         return 0;
     }
@@ -144,6 +170,7 @@ GPSS_HOT void OrderedChain::remove(Xact *x)
         k->first = x->next;
     } else if (k->last == x) {
         k->last = x->prev;
+        k->lastSeq = x->prev->seq;
     }
     unlink(ends_, x);
 }
