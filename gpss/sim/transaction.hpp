@@ -4,8 +4,11 @@
 #include "diagnostic.hpp"
 #include "model.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace gpss {
@@ -67,6 +70,7 @@ struct QueueMembership
 class XactPool
 {
 public:
+    // Before the first allocation: the slots are sized by it.
     void setParameterCount(int count) { parameterCount_ = count; }
     int parameterCount() const { return parameterCount_; }
     std::int64_t alive() const { return alive_; }
@@ -99,7 +103,7 @@ public:
     {
         for (const auto &chunk : chunks_) {
             for (int i = 0; i < kChunk; ++i) {
-                const Xact &x = chunk[static_cast<std::size_t>(i)];
+                const Xact &x = slot(chunk.get(), i);
                 if (x.place != XactPlace::Free)
                     f(x);
             }
@@ -112,7 +116,7 @@ public:
         free_ = nullptr;
         for (auto it = chunks_.rbegin(); it != chunks_.rend(); ++it) {
             for (int i = kChunk - 1; i >= 0; --i) {
-                Xact &x = (*it)[static_cast<std::size_t>(i)];
+                Xact &x = slot(it->get(), i);
                 x.place = XactPlace::Free;
                 x.next = free_;
                 free_ = &x;
@@ -147,22 +151,33 @@ private:
         x.assembly = 0;
     }
 
+    // A transaction and its parameters share one slot, the parameters right after it: a block that
+    // reads a parameter (SEIZE P1) finds it in a cache line the transaction's own use brought in.
+    // The pool is laid out at its first growth; the parameter count may not change after that.
+    std::size_t slotSize() const
+    {
+        return sizeof(Xact) + sizeof(std::int64_t) * static_cast<std::size_t>(parameterCount_ + 1);
+    }
+    Xact &slot(std::byte *chunk, int i) const
+    {
+        return *std::launder(reinterpret_cast<Xact *>(chunk + static_cast<std::size_t>(i) * slotSize()));
+    }
+
     void grow()
     {
-        chunks_.push_back(std::make_unique<Xact[]>(kChunk));
-        params_.push_back(std::make_unique<std::int64_t[]>(static_cast<std::size_t>(kChunk) *
-                                                           static_cast<std::size_t>(parameterCount_ + 1)));
-        Xact *chunk = chunks_.back().get();
-        std::int64_t *params = params_.back().get();
+        static_assert(std::is_trivially_destructible_v<Xact> && sizeof(Xact) % alignof(std::int64_t) == 0);
+        chunks_.push_back(std::make_unique<std::byte[]>(static_cast<std::size_t>(kChunk) * slotSize()));
+        std::byte *chunk = chunks_.back().get();
         for (int i = kChunk - 1; i >= 0; --i) {
-            chunk[i].params = params + static_cast<std::ptrdiff_t>(i) * (parameterCount_ + 1);
-            chunk[i].next = free_;
-            free_ = &chunk[i];
+            std::byte *place = chunk + static_cast<std::size_t>(i) * slotSize();
+            Xact *x = new (place) Xact{};
+            x->params = reinterpret_cast<std::int64_t *>(place + sizeof(Xact));
+            x->next = free_;
+            free_ = x;
         }
     }
 
-    std::vector<std::unique_ptr<Xact[]>> chunks_;
-    std::vector<std::unique_ptr<std::int64_t[]>> params_;
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
     Xact *free_ = nullptr;
     std::int64_t alive_ = 0;
     int parameterCount_ = 0;
