@@ -12,7 +12,15 @@
 #   mb_vs_plain_test    100,000 TESTs of MB with 100,000 transactions alive, against TESTs of constants
 #   sim_vs_simpy        M/M/1 against SimPy 3 (its rate from a shorter run)
 # Normally started by bench/run.sh, which builds in Release and sets ZELVAR_BUILD and ZELVAR_TOP.
+#
+# The whole benchmark runs on one processor, the last unless SIM_BENCH_CPU names another: on a shared
+# host the processors are not alike (on one machine the same run took 40 % longer on one of its two
+# than on the other), and a pair whose runs landed on different processors would compare those.
 set -euo pipefail
+if [ -z "${SIM_BENCH_PINNED:-}" ] && command -v taskset >/dev/null 2>&1; then
+  export SIM_BENCH_PINNED=1
+  exec taskset -c "${SIM_BENCH_CPU:-$(($(nproc) - 1))}" "$0" "$@"
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 top=${ZELVAR_TOP:-$(cd "$here/../.." && pwd)}
 build=${ZELVAR_BUILD:-$top/build-bench}
@@ -69,7 +77,7 @@ entries() { sed -n 's/.*входов в блоки \([0-9]*\).*/\1/p' "$work/$1.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", a / b }'; }
 
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); on processor(s) $(taskset -cp $$ 2>/dev/null | sed 's/.*: //')"
 printf '%5s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n' round mm1 plain chains fifo/mix param/mix \
   fifo/down param/down mb test
 : >"$work/sim"
