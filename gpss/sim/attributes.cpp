@@ -24,6 +24,16 @@ template <typename T> GPSS_HOT std::int32_t numbered(Registry<T> &registry, std:
     return found >= 0 ? found : addNumbered(registry, number);
 }
 
+[[noreturn]] GPSS_COLD void refuseWithoutXact(Family family)
+{
+    throw RunError(0, std::string("атрибут ") + familyName(family) + " здесь недоступен: нет транзакции");
+}
+
+[[noreturn]] GPSS_COLD void refuseVariable(const Variable &v, const char *what)
+{
+    throw RunError(0, std::string(what) + " переменной '" + v.name + "'");
+}
+
 } // namespace
 
 [[noreturn]] void engine_detail::refuseEntityNumber(std::int64_t number)
@@ -130,7 +140,6 @@ std::int64_t Engine::variableValue(std::int32_t index, Xact *x)
         longStack.resize(v.code.size());
         top = longStack.data();
     }
-    auto overflow = [&v]() { return RunError(0, "переполнение при вычислении переменной '" + v.name + "'"); };
     for (const ExprNode &node : v.code) {
         if (node.op == ExprNode::Op::Push) {
             *top++ = value(node.operand, x);
@@ -138,7 +147,7 @@ std::int64_t Engine::variableValue(std::int32_t index, Xact *x)
         }
         if (node.op == ExprNode::Op::Neg) {
             if (top[-1] == std::numeric_limits<std::int64_t>::min())
-                throw overflow();
+                refuseVariable(v, "переполнение при вычислении");
             top[-1] = -top[-1];
             continue;
         }
@@ -147,22 +156,22 @@ std::int64_t Engine::variableValue(std::int32_t index, Xact *x)
         switch (node.op) {
         case ExprNode::Op::Add:
             if (addOverflows(lhs, rhs, lhs))
-                throw overflow();
+                refuseVariable(v, "переполнение при вычислении");
             break;
         case ExprNode::Op::Sub:
             if (subOverflows(lhs, rhs, lhs))
-                throw overflow();
+                refuseVariable(v, "переполнение при вычислении");
             break;
         case ExprNode::Op::Mul:
             if (mulOverflows(lhs, rhs, lhs))
-                throw overflow();
+                refuseVariable(v, "переполнение при вычислении");
             break;
         case ExprNode::Op::Div:
         case ExprNode::Op::Mod:
             if (rhs == 0)
-                throw RunError(0, "деление на ноль в переменной '" + v.name + "'");
+                refuseVariable(v, "деление на ноль в");
             if (lhs == std::numeric_limits<std::int64_t>::min() && rhs == -1)
-                throw overflow();
+                refuseVariable(v, "переполнение при вычислении");
             lhs = node.op == ExprNode::Op::Div ? lhs / rhs : lhs % rhs;
             break;
         default:
@@ -177,9 +186,8 @@ std::int64_t Engine::attribute(Family family, std::int32_t index, Xact *x)
     const Span s = span();
     const auto i = static_cast<std::size_t>(index);
     auto needXact = [&]() {
-        if (!x)
-            throw RunError(0, std::string("атрибут ") + familyName(family) +
-                                  " здесь недоступен: нет транзакции");
+        if (!x) [[unlikely]]
+            refuseWithoutXact(family);
     };
     switch (family) {
     case Family::AC1:

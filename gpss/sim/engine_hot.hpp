@@ -59,7 +59,7 @@ inline std::int64_t updated(std::int64_t old, UpdateMode mode, std::int64_t v, c
     return result;
 }
 
-[[noreturn]] inline void throwOutOfRange()
+[[noreturn]] GPSS_COLD inline void throwOutOfRange()
 {
     throw RunError(0, "значение вне допустимых пределов");
 }

@@ -4,6 +4,7 @@
 // one before) is legal, and evaluation recurses: past the limit the run stops with an error at the
 // block that asked for the value, instead of running out of stack.
 #include "diagnostic.hpp"
+#include "hot_inline.hpp"
 
 #include <string>
 
@@ -17,11 +18,9 @@ class EvaluationLevel
 public:
     EvaluationLevel(int &depth, const char *what, const std::string &name) : depth_(depth)
     {
-        if (++depth_ > kMaxEvaluationDepth) {
+        if (++depth_ > kMaxEvaluationDepth) [[unlikely]] {
             --depth_;
-            throw RunError(0, "вычисление вложено глубже " + std::to_string(kMaxEvaluationDepth) +
-                                  " уровней (функции, переменные и элементы матриц читают друг друга): " +
-                                  what + " '" + name + "'");
+            refuse(what, name);
         }
     }
     ~EvaluationLevel() { --depth_; }
@@ -29,6 +28,15 @@ public:
     EvaluationLevel &operator=(const EvaluationLevel &) = delete;
 
 private:
+    // Out of line: the message is built only when thrown, and the evaluation around it needs no frame
+    // for it.
+    [[noreturn]] GPSS_COLD static void refuse(const char *what, const std::string &name)
+    {
+        throw RunError(0, "вычисление вложено глубже " + std::to_string(kMaxEvaluationDepth) +
+                              " уровней (функции, переменные и элементы матриц читают друг друга): " + what +
+                              " '" + name + "'");
+    }
+
     int &depth_;
 };
 

@@ -2,6 +2,7 @@
 // Transactions and the pool they live in: fixed addresses (chunks), a free list, no allocation
 // once the pool has grown to the model's size.
 #include "diagnostic.hpp"
+#include "hot_inline.hpp"
 #include "model.hpp"
 
 #include <cstddef>
@@ -163,7 +164,7 @@ private:
         return *std::launder(reinterpret_cast<Xact *>(chunk + static_cast<std::size_t>(i) * slotSize()));
     }
 
-    void grow()
+    GPSS_COLD void grow()
     {
         static_assert(std::is_trivially_destructible_v<Xact> && sizeof(Xact) % alignof(std::int64_t) == 0);
         chunks_.push_back(std::make_unique<std::byte[]>(static_cast<std::size_t>(kChunk) * slotSize()));
