@@ -32,16 +32,7 @@ public:
             capacity_ = std::max<std::size_t>(64, 2 * size_);
             heap_.resize(capacity_);
         }
-        std::size_t hole = size_++;
-        Entry *heap = heap_.data();
-        while (hole > 0) {
-            const std::size_t parent = (hole - 1) / 2;
-            if (!before(entry, heap[parent]))
-                break;
-            heap[hole] = heap[parent];
-            hole = parent;
-        }
-        heap[hole] = entry;
+        siftUp(heap_.data(), size_++, entry);
     }
 
     // Takes the first off; the chain must not be empty.
@@ -131,14 +122,20 @@ private:
             heap[hole] = heap[child];
             hole = child;
         }
+        siftUp(heap, hole, last);
+    }
+
+    // Puts entry into the hole, or above it while it departs before the hole's parent.
+    GPSS_HOT static void siftUp(Entry *heap, std::size_t hole, const Entry &entry)
+    {
         while (hole > 0) {
             const std::size_t parent = (hole - 1) / 2;
-            if (!before(last, heap[parent]))
+            if (!before(entry, heap[parent]))
                 break;
             heap[hole] = heap[parent];
             hole = parent;
         }
-        heap[hole] = last;
+        heap[hole] = entry;
     }
 
     void dropStaleTop()

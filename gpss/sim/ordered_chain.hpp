@@ -19,33 +19,6 @@ inline bool chainBefore(const Xact *a, const Xact *b)
     return a->priority > b->priority || (a->priority == b->priority && a->seq < b->seq);
 }
 
-// Links x after `after` (nullptr: at the head) in a plain chain.
-inline void linkAfter(ChainEnds &c, Xact *after, Xact *x)
-{
-    x->prev = after;
-    x->next = after ? after->next : c.head;
-    if (x->next)
-        x->next->prev = x;
-    else
-        c.tail = x;
-    if (after)
-        after->next = x;
-    else
-        c.head = x;
-}
-
-inline void unlink(ChainEnds &c, Xact *x)
-{
-    if (x->prev)
-        x->prev->next = x->next;
-    else
-        c.head = x->next;
-    if (x->next)
-        x->next->prev = x->prev;
-    else
-        c.tail = x->prev;
-}
-
 // Links x between `previous` and `following`, neighbours already (nullptr: an end of the chain),
 // without reading either.
 inline void linkBetween(ChainEnds &c, Xact *previous, Xact *following, Xact *x)
@@ -60,6 +33,24 @@ inline void linkBetween(ChainEnds &c, Xact *previous, Xact *following, Xact *x)
         following->prev = x;
     else
         c.tail = x;
+}
+
+// Links x after `after` (nullptr: at the head) in a plain chain.
+inline void linkAfter(ChainEnds &c, Xact *after, Xact *x)
+{
+    linkBetween(c, after, after ? after->next : c.head, x);
+}
+
+inline void unlink(ChainEnds &c, Xact *x)
+{
+    if (x->prev)
+        x->prev->next = x->next;
+    else
+        c.head = x->next;
+    if (x->next)
+        x->next->prev = x->prev;
+    else
+        c.tail = x->prev;
 }
 
 GPSS_HOT Xact *OrderedChain::after(const Xact *x)
