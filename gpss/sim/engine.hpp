@@ -76,7 +76,21 @@ public:
     int parameterCount() const { return pool_.parameterCount(); }
     std::int64_t terminationsLeft() const { return terminationsLeft_; }
     // A standard numerical attribute read outside any transaction (a watched series). Throws RunError.
-    std::int64_t attributeNow(Family family, std::int32_t index) { return attribute(family, index, nullptr); }
+    // A watched run reads its series at every clock value: the usual counts are read here directly.
+    std::int64_t attributeNow(Family family, std::int32_t index)
+    {
+        const auto i = static_cast<std::size_t>(index);
+        switch (family) {
+        case Family::Q:
+            return model_.queues.items[i].contents;
+        case Family::S:
+            return model_.storages.items[i].used;
+        case Family::X:
+            return model_.savevalues.items[i].value;
+        default:
+            return attribute(family, index, nullptr);
+        }
+    }
     // The CEC as GPSS shows it: transactions on delay chains included, in CEC order.
     std::vector<const Xact *> currentChain() const;
     std::vector<const Xact *> futureChain() const;

@@ -22,14 +22,16 @@ public:
 
     // The tests the observed loop makes at every attempt and after every move: inline and cheap, so
     // a running session stays close to a batch run.
+    // The conditions are joined without branches: each is almost never true, and one branch on them
+    // all costs less than four.
     bool wantsAttempt(std::int32_t block, std::uint64_t entries) const
     {
-        return entries >= pauseAt_ || stopAt_[static_cast<std::size_t>(block)] != 0 || holding_ ||
+        return (entries >= pauseAt_) | (stopAt_[static_cast<std::size_t>(block)] != 0) | holding_ |
                attention_.load(std::memory_order_relaxed);
     }
     bool wantsAfterMove(std::uint64_t entries) const
     {
-        return entries >= pauseAt_ || holding_ || attention_.load(std::memory_order_relaxed);
+        return (entries >= pauseAt_) | holding_ | attention_.load(std::memory_order_relaxed);
     }
     bool wantsClockDone() const { return sampling_; }
 
