@@ -42,6 +42,7 @@ private:
     };
     std::vector<PriorityClass>::iterator classOf(std::int32_t priority);
     std::size_t insertAnywhere(Xact *x);
+    void appendToClass(PriorityClass &k, Xact *following, Xact *x);
 
     ChainEnds ends_;
     std::vector<PriorityClass> classes_; // by priority, highest first

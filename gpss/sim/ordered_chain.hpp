@@ -67,6 +67,15 @@ inline std::vector<OrderedChain::PriorityClass>::iterator OrderedChain::classOf(
                             [](const PriorityClass &k, std::int32_t p) { return k.priority > p; });
 }
 
+// x, the newest of class k: after the class's last, before `following` (the next class's first, or
+// nullptr for the lowest class).
+GPSS_HOT void OrderedChain::appendToClass(PriorityClass &k, Xact *following, Xact *x)
+{
+    linkBetween(ends_, k.last, following, x);
+    k.last = x;
+    k.lastSeq = x->seq;
+}
+
 inline std::size_t OrderedChain::insertAnywhere(Xact *x)
 {
     auto k = classOf(x->priority);
@@ -79,11 +88,8 @@ inline std::size_t OrderedChain::insertAnywhere(Xact *x)
         return 0;
     }
     if (k->lastSeq < x->seq) {
-        // The newest of its class: after its last, before the first of the next class.
         const auto next = std::next(k);
-        linkBetween(ends_, k->last, next == classes_.end() ? nullptr : next->first, x);
-        k->last = x;
-        k->lastSeq = x->seq;
+        appendToClass(*k, next == classes_.end() ? nullptr : next->first, x);
         return 0;
     }
     // Older than its class's last (a woken transaction keeps its place): searched for from both ends
@@ -127,12 +133,7 @@ GPSS_HOT std::size_t OrderedChain::insert(Xact *x)
     }
     PriorityClass &lowest = classes_.back();
     if (lowest.priority == x->priority && lowest.lastSeq < x->seq) [[likely]] {
-        x->prev = lowest.last;
-        x->next = nullptr;
-        lowest.last->next = x;
-        lowest.last = x;
-        lowest.lastSeq = x->seq;
-        ends_.tail = x;
+        appendToClass(lowest, nullptr, x);
         return 0;
     }
     // A woken transaction, older than the head of the same priority (the one that woke it).
