@@ -214,9 +214,9 @@ std::int64_t Engine::attribute(Family family, std::int32_t index, Xact *x)
     case Family::V:
         return variableValue(index, x);
     case Family::X:
-        return model_.savevalues.items[i].value;
+        return countAttribute(family, i);
     case Family::Q:
-        return model_.queues.items[i].contents;
+        return countAttribute(family, i);
     case Family::QA:
         return truncateToInteger(queueAverageContents(model_.queues.items[i], s));
     case Family::QC:
@@ -238,7 +238,7 @@ std::int64_t Engine::attribute(Family family, std::int32_t index, Xact *x)
     case Family::FT:
         return truncateToInteger(facilityAverageTime(model_.facilities.items[i], s));
     case Family::S:
-        return model_.storages.items[i].used;
+        return countAttribute(family, i);
     case Family::SA:
         return truncateToInteger(storageAverageContents(model_.storages.items[i], s));
     case Family::SC:

@@ -79,17 +79,8 @@ public:
     // A watched run reads its series at every clock value: the usual counts are read here directly.
     std::int64_t attributeNow(Family family, std::int32_t index)
     {
-        const auto i = static_cast<std::size_t>(index);
-        switch (family) {
-        case Family::Q:
-            return model_.queues.items[i].contents;
-        case Family::S:
-            return model_.storages.items[i].used;
-        case Family::X:
-            return model_.savevalues.items[i].value;
-        default:
-            return attribute(family, index, nullptr);
-        }
+        return isCountAttribute(family) ? countAttribute(family, static_cast<std::size_t>(index))
+                                        : attribute(family, index, nullptr);
     }
     // The CEC as GPSS shows it: transactions on delay chains included, in CEC order.
     std::vector<const Xact *> currentChain() const;
@@ -150,6 +141,22 @@ private:
         return op.kind == Operand::Kind::None ? 0 : attribute(op.family, op.index, x);
     }
     std::int64_t attribute(Family family, std::int32_t index, Xact *x);
+    // The attributes that are one count of an entity: Q, S and X (attribute() reads them here too).
+    static bool isCountAttribute(Family family)
+    {
+        return family == Family::Q || family == Family::S || family == Family::X;
+    }
+    std::int64_t countAttribute(Family family, std::size_t i) const
+    {
+        switch (family) {
+        case Family::Q:
+            return model_.queues.items[i].contents;
+        case Family::S:
+            return model_.storages.items[i].used;
+        default: // Family::X
+            return model_.savevalues.items[i].value;
+        }
+    }
     double functionValue(std::int32_t index, Xact *x);
     double generalFunctionValue(const Function &f, Xact *x);
     std::int64_t variableValue(std::int32_t index, Xact *x);
