@@ -26,12 +26,13 @@ public:
     // all costs less than four.
     bool wantsAttempt(std::int32_t block, std::uint64_t entries) const
     {
-        return (entries >= pauseAt_) | (stopAt_[static_cast<std::size_t>(block)] != 0) | holding_ |
-               attention_.load(std::memory_order_relaxed);
+        return (unsigned{entries >= pauseAt_} | unsigned{stopAt_[static_cast<std::size_t>(block)] != 0} |
+                unsigned{holding_} | unsigned{attention_.load(std::memory_order_relaxed)}) != 0;
     }
     bool wantsAfterMove(std::uint64_t entries) const
     {
-        return (entries >= pauseAt_) | holding_ | attention_.load(std::memory_order_relaxed);
+        return (unsigned{entries >= pauseAt_} | unsigned{holding_} |
+                unsigned{attention_.load(std::memory_order_relaxed)}) != 0;
     }
     bool wantsClockDone() const { return sampling_; }
 
