@@ -29,11 +29,6 @@ template <typename T> GPSS_HOT std::int32_t numbered(Registry<T> &registry, std:
     throw RunError(0, std::string("атрибут ") + familyName(family) + " здесь недоступен: нет транзакции");
 }
 
-[[noreturn]] GPSS_COLD void refuseVariable(const Variable &v, const char *what)
-{
-    throw RunError(0, std::string(what) + " переменной '" + v.name + "'");
-}
-
 } // namespace
 
 [[noreturn]] void engine_detail::refuseEntityNumber(std::int64_t number)
@@ -41,6 +36,16 @@ template <typename T> GPSS_HOT std::int32_t numbered(Registry<T> &registry, std:
     if (number <= 0)
         throw RunError(0, "номер объекта должен быть положительным, а вычислен " + std::to_string(number));
     throw RunError(0, "вычислен номер объекта " + std::to_string(number) + ": " + kNumberedRangeRule);
+}
+
+[[noreturn]] GPSS_COLD void engine_detail::refuseVariableOverflow(const Variable &v)
+{
+    throw RunError(0, "переполнение при вычислении переменной '" + v.name + "'");
+}
+
+[[noreturn]] GPSS_COLD void engine_detail::refuseDivisionByZero(const Variable &v)
+{
+    throw RunError(0, "деление на ноль в переменной '" + v.name + "'");
 }
 
 std::int32_t Engine::facilityAt(const Block &b, Xact *x)
@@ -147,7 +152,7 @@ std::int64_t Engine::variableValue(std::int32_t index, Xact *x)
         }
         if (node.op == ExprNode::Op::Neg) {
             if (top[-1] == std::numeric_limits<std::int64_t>::min())
-                refuseVariable(v, "переполнение при вычислении");
+                refuseVariableOverflow(v);
             top[-1] = -top[-1];
             continue;
         }
@@ -156,22 +161,22 @@ std::int64_t Engine::variableValue(std::int32_t index, Xact *x)
         switch (node.op) {
         case ExprNode::Op::Add:
             if (addOverflows(lhs, rhs, lhs))
-                refuseVariable(v, "переполнение при вычислении");
+                refuseVariableOverflow(v);
             break;
         case ExprNode::Op::Sub:
             if (subOverflows(lhs, rhs, lhs))
-                refuseVariable(v, "переполнение при вычислении");
+                refuseVariableOverflow(v);
             break;
         case ExprNode::Op::Mul:
             if (mulOverflows(lhs, rhs, lhs))
-                refuseVariable(v, "переполнение при вычислении");
+                refuseVariableOverflow(v);
             break;
         case ExprNode::Op::Div:
         case ExprNode::Op::Mod:
             if (rhs == 0)
-                refuseVariable(v, "деление на ноль в");
+                refuseDivisionByZero(v);
             if (lhs == std::numeric_limits<std::int64_t>::min() && rhs == -1)
-                refuseVariable(v, "переполнение при вычислении");
+                refuseVariableOverflow(v);
             lhs = node.op == ExprNode::Op::Div ? lhs / rhs : lhs % rhs;
             break;
         default:

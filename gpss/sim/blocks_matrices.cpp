@@ -93,7 +93,7 @@ std::int64_t Engine::realVariableValue(const Variable &v, Xact *x)
         case ExprNode::Op::Div:
         case ExprNode::Op::Mod:
             if (rhs == 0)
-                throw RunError(0, "деление на ноль в переменной '" + v.name + "'");
+                refuseDivisionByZero(v);
             lhs = node.op == ExprNode::Op::Div ? lhs / rhs : std::fmod(lhs, rhs);
             break;
         default:
@@ -102,7 +102,7 @@ std::int64_t Engine::realVariableValue(const Variable &v, Xact *x)
     }
     const double result = stack.back();
     if (!(result > -9.0e18 && result < 9.0e18))
-        throw RunError(0, "переполнение при вычислении переменной '" + v.name + "'");
+        refuseVariableOverflow(v);
     return static_cast<std::int64_t>(result);
 }
 
@@ -119,7 +119,7 @@ std::int64_t Engine::booleanVariableValue(std::int32_t index, Xact *x)
             continue;
         case ExprNode::Op::Neg:
             if (stack.back() == std::numeric_limits<std::int64_t>::min())
-                throw RunError(0, "переполнение при вычислении переменной '" + v.name + "'");
+                refuseVariableOverflow(v);
             stack.back() = -stack.back();
             continue;
         case ExprNode::Op::Not:

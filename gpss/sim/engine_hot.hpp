@@ -86,6 +86,9 @@ inline std::size_t segmentOf(const Function &f, double arg)
 }
 
 [[noreturn]] void refuseEntityNumber(std::int64_t number);
+// The errors of working out a VARIABLE, FVARIABLE or BVARIABLE, built out of line.
+[[noreturn]] void refuseVariableOverflow(const Variable &v);
+[[noreturn]] void refuseDivisionByZero(const Variable &v);
 
 } // namespace engine_detail
 
