@@ -166,7 +166,8 @@ private:
 
     GPSS_COLD void grow()
     {
-        static_assert(std::is_trivially_destructible_v<Xact> && sizeof(Xact) % alignof(std::int64_t) == 0);
+        static_assert(std::is_trivially_destructible_v<Xact> && sizeof(Xact) % alignof(std::int64_t) == 0 &&
+                      alignof(Xact) <= alignof(std::int64_t));
         chunks_.push_back(std::make_unique<std::byte[]>(static_cast<std::size_t>(kChunk) * slotSize()));
         std::byte *chunk = chunks_.back().get();
         for (int i = kChunk - 1; i >= 0; --i) {
