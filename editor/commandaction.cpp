@@ -1,10 +1,8 @@
 #include "commandaction.h"
 
 #include "errorguard.h"
-#include "helpviewer.h"
 
 #include <QAction>
-#include <QWidget>
 
 namespace CommandAction {
 
@@ -17,16 +15,6 @@ QAction *make(QObject *owner, const char *name, const QString &caption, const QK
     QObject::connect(action, &QAction::triggered, owner,
                      guarded([handler = std::move(handler)] { handler(); }));
     return action;
-}
-
-void addHelpKey(QWidget *window, int context)
-{
-    auto *help = new QAction(window);
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(help, &QAction::triggered, window,
-                     guarded([window, context] { Help::showContext(window, context); }));
-    window->addAction(help);
 }
 
 } // namespace CommandAction

@@ -7,7 +7,6 @@
 
 class QAction;
 class QObject;
-class QWidget;
 
 namespace CommandAction {
 
@@ -15,8 +14,5 @@ namespace CommandAction {
 // handler runs under the error guard.
 QAction *make(QObject *owner, const char *name, const QString &caption, const QKeySequence &shortcut,
               std::function<void()> handler);
-
-// F1 anywhere in window opens the help topic of context.
-void addHelpKey(QWidget *window, int context);
 
 } // namespace CommandAction

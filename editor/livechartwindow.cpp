@@ -3,8 +3,8 @@
 #include "apperror.h"
 #include "chartdata.h"
 #include "chartexport.h"
-#include "commandaction.h"
 #include "errorguard.h"
+#include "helpkey.h"
 #include "linedecimation.h"
 #include "modelsession.h"
 #include "sessionhelp.h"
@@ -103,7 +103,7 @@ LiveChartWindow::LiveChartWindow(ModelSession *session, const QString &title, QW
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
 
-    CommandAction::addHelpKey(this, SessionHelp::Chart);
+    Help::addHelpKey(this, SessionHelp::Chart);
 
     if (m_session)
         connect(m_session, &ModelSession::changed, this, guarded([this] { sessionChanged(); }));

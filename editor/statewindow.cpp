@@ -2,8 +2,8 @@
 
 #include "chartdata.h"
 #include "chartwindow.h"
-#include "commandaction.h"
 #include "errorguard.h"
+#include "helpkey.h"
 #include "modelsession.h"
 #include "sessionhelp.h"
 #include "sessionview.h"
@@ -85,7 +85,7 @@ StateWindow::StateWindow(ModelSession *session, const QString &title, QWidget *p
 
     connect(m_tabs, &QTabWidget::currentChanged, this, guarded([this] { refresh(); }));
 
-    CommandAction::addHelpKey(this, SessionHelp::StateWindow);
+    Help::addHelpKey(this, SessionHelp::StateWindow);
 
     if (m_session) {
         connect(m_session, &ModelSession::changed, this, guarded([this] { sessionChanged(); }));

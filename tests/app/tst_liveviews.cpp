@@ -5,7 +5,7 @@
 #include "editunit.h"
 #include "fakehost.h"
 #include "fakeprograms.h"
-#include "helpviewer.h"
+#include "helprecorder.h"
 #include "livechartwindow.h"
 #include "modelsession.h"
 #include "scripteddialogs.h"
@@ -52,26 +52,6 @@ const QByteArray model = "         GENERATE  5\r\n"
                          "         START     40\r\n";
 
 const QString abortedQuestion = QStringLiteral("Моделирование прервано.\rСоздать отчёт?");
-
-class HelpRecorder : public Help::Backend
-{
-public:
-    HelpRecorder()
-    {
-        Help::setHelpFile(QStringLiteral("/help/zelvar.qch"));
-        Help::setBackend(this);
-    }
-    ~HelpRecorder() override
-    {
-        Help::setBackend(nullptr);
-        Help::setHelpFile(QString());
-    }
-    void command(QWidget *, const QString &, Help::Command command, int data, QPoint) override
-    {
-        sent << QStringLiteral("%1 %2").arg(int(command)).arg(data);
-    }
-    QStringList sent;
-};
 
 qint64 totalEntries(const ModelSession::View &view)
 {
