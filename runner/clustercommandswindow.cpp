@@ -1,5 +1,8 @@
 #include "clustercommandswindow.h"
 
+#include "experimenthelp.h"
+#include "helpkey.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
@@ -39,6 +42,7 @@ ClusterCommandsWindow::ClusterCommandsWindow(const QString &folder, const QStrin
     layout->addWidget(label);
     layout->addWidget(m_text);
     layout->addWidget(buttons);
+    Help::addHelpKey(this, ExperimentHelp::Cluster);
 }
 
 QString ClusterCommandsWindow::commands() const

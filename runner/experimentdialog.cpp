@@ -1,5 +1,8 @@
 #include "experimentdialog.h"
 
+#include "experimenthelp.h"
+#include "helpkey.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -54,6 +57,7 @@ ExperimentDialog::ExperimentDialog(QWidget *parent)
     form->addRow(QStringLiteral("&Доверительная вероятность:"), m_confidence);
     form->addRow(QStringLiteral("Прогонов &одновременно:"), m_atOnce);
     form->addRow(buttons);
+    Help::addHelpKey(this, ExperimentHelp::Experiment);
 }
 
 ExperimentDialog::Choice ExperimentDialog::choice() const

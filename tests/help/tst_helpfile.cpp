@@ -1,5 +1,6 @@
 // The help file against what it describes: the keyword table, the GPSS dialect of the bundled
 // simulator (the operations it prints with --keywords), and the models it shows, which must run.
+#include "experimenthelp.h"
 #include "helpcollection.h"
 #include "helpgrid.h"
 #include "sessionhelp.h"
@@ -199,9 +200,9 @@ private slots:
         QVERIFY2(linked, qPrintable(from.fileName() + QStringLiteral(" does not link ") + to.fileName()));
     }
 
-    // The numbers the watched run's commands and windows open (F1 in the state window and the chart):
-    // each has its topic, titled as the command or window.
-    void sessionTopics_data()
+    // The numbers the watched run's commands and windows open (F1 in the state window and the chart)
+    // and the experiment's dialogs: each has its topic, titled as the command or window.
+    void commandTopics_data()
     {
         QTest::addColumn<int>("context");
         QTest::addColumn<QString>("title");
@@ -215,9 +216,11 @@ private slots:
         QTest::newRow("margin") << SessionHelp::Margin << "Счётчики рядом с текстом";
         QTest::newRow("state window") << SessionHelp::StateWindow << "Состояние модели";
         QTest::newRow("chart") << SessionHelp::Chart << "График";
+        QTest::newRow("experiment") << ExperimentHelp::Experiment << "Эксперимент";
+        QTest::newRow("cluster") << ExperimentHelp::Cluster << "Для кластера...";
     }
 
-    void sessionTopics()
+    void commandTopics()
     {
         QFETCH(int, context);
         QFETCH(QString, title);

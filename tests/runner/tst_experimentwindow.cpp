@@ -7,8 +7,10 @@
 #include "cp1251.h"
 #include "editunit.h"
 #include "experimentdialog.h"
+#include "experimenthelp.h"
 #include "fakehost.h"
 #include "fakeprograms.h"
+#include "helprecorder.h"
 #include "richedit.h"
 #include "scripteddialogs.h"
 #include "testsettings.h"
@@ -29,6 +31,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -443,6 +446,34 @@ private slots:
                  (QStringList{QStringLiteral("1"), QStringLiteral("мой банк.exp.rpt")}));
         QCOMPARE(QDir(place + QStringLiteral("/1")).entryList(QDir::Files),
                  QStringList{QStringLiteral("notes.txt")});
+    }
+
+    // F1 in the experiment dialog and in the cluster's commands opens each one's own topic.
+    void helpKeyOpensEachDialogsTopic_data()
+    {
+        QTest::addColumn<bool>("cluster");
+        QTest::addColumn<int>("context");
+        QTest::newRow("experiment") << false << ExperimentHelp::Experiment;
+        QTest::newRow("cluster") << true << ExperimentHelp::Cluster;
+    }
+
+    void helpKeyOpensEachDialogsTopic()
+    {
+        QFETCH(bool, cluster);
+        QFETCH(int, context);
+        HelpRecorder help;
+        std::unique_ptr<QDialog> dialog;
+        if (cluster)
+            dialog = std::make_unique<ClusterCommandsWindow>(m_temp.path(), QStringLiteral("sbatch"));
+        else
+            dialog = std::make_unique<ExperimentDialog>();
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && dialog->isAncestorOf(focus), "nothing of the dialog has the keyboard");
+        QTest::keyClick(focus, Qt::Key_F1);
+        QCOMPARE(help.sent, QStringList{QStringLiteral("1 %1").arg(context)});
     }
 
 private:
