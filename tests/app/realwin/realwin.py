@@ -762,10 +762,28 @@ def case_open_from_file_manager(s):
     s.wait_exit(app, 0, "Exit after the run (xdg-open passes on the workbench's status)")
 
 
-def session_processes():
-    """The simulators of watched runs now alive (read from /proc: no procps needed)."""
-    found = []
+def descendants(root):
+    """The processes started, directly or not, by the process root (read from /proc: no procps
+    needed), so a case never mistakes another program's processes on the machine for its own."""
+    children = {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
+        stat = read_bytes(f"/proc/{pid}/stat") or b""
+        # The command may hold spaces and brackets: the parent's pid follows the last ')'.
+        fields = stat[stat.rfind(b")") + 2:].split()
+        if len(fields) > 1:
+            children.setdefault(int(fields[1]), []).append(int(pid))
+    found, todo = [], [root.pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def session_processes(app):
+    """The simulators of watched runs that the workbench app started and that are still alive."""
+    found = []
+    for pid in descendants(app):
         argv = read_bytes(f"/proc/{pid}/cmdline") or b""
         words = argv.split(b"\0")
         if len(words) > 1 and words[0].endswith(b"gpsspc.exe") and words[1] == b"--session":
@@ -788,7 +806,7 @@ def case_watch_session(s):
     s.expect_editor_text(text, "of the example")
     s.desk.key("ctrl+Home")
     s.desk.key("shift+F9")
-    wait_for(session_processes, "the simulator of the watched run")
+    wait_for(lambda: session_processes(app), "the simulator of the watched run")
     # While the session is open the text is read-only: what is typed changes nothing.
     s.expect_editor_text(text, "before typing into the watched window")  # leaves it all selected
     s.desk.type("x")
@@ -807,7 +825,7 @@ def case_watch_session(s):
     # A stop point on SEIZE, then Continue: the run stops there and waits.
     s.desk.key("ctrl+Home", *["Down"] * (seize_line - 1), "F5", "F9")
     time.sleep(2)
-    if s.desk.find_window(CONFIRM) or not session_processes():
+    if s.desk.find_window(CONFIRM) or not session_processes(app):
         raise Failure("Continue ran past the stop point on the SEIZE block to the end")
     s.desk.screenshot("stopped-at-seize")
     # The state of the model at the stop, and its topic with F1.
@@ -840,7 +858,7 @@ def case_watch_session(s):
     s.desk.screenshot("report-of-the-watched-run")
     s.desk.focus(chart)
     s.desk.screenshot("chart-at-the-end")
-    wait_for(lambda: not session_processes(), "the end of the watched run's simulator")
+    wait_for(lambda: not session_processes(app), "the end of the watched run's simulator")
     # Start on the same model writes the same report.
     os.remove(report)
     s.desk.key("ctrl+Tab")
