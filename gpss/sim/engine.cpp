@@ -291,6 +291,14 @@ void Engine::leaveGenerate(std::int32_t block)
     scheduleCreation(block, false);
 }
 
+std::int64_t Engine::computedTerminations(const Operand &op, Xact *x)
+{
+    const std::int64_t count = value(op, x);
+    if (count < 0)
+        throw RunError(0, "TERMINATE: отрицательное число завершений " + std::to_string(count));
+    return count;
+}
+
 void Engine::transitHooks(Xact *x, std::int32_t from, std::int32_t to)
 {
     if (blocks_[from].hooks & kHookCountMembers)
@@ -413,9 +421,8 @@ template <bool Observed> GPSS_HOT void Engine::move(Xact *x)
             break;
         }
         case BlockType::Terminate: {
-            const std::int64_t count = b.a.present() ? value(b.a, x) : 0;
-            if (count < 0) [[unlikely]]
-                throw RunError(0, "TERMINATE: отрицательное число завершений " + std::to_string(count));
+            // A written count was checked when compiled; one computed, or none, is read off the usual path.
+            const std::int64_t count = b.a.isConstant() ? b.a.value : computedTerminations(b.a, x);
             if (x->owned != 0) [[unlikely]]
                 refuseToDestroyOwner(x, "TERMINATE");
             transit(x, bi);
