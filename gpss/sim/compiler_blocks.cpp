@@ -82,10 +82,13 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
             if (noInterval && !b.d.present())
                 error(line, "GENERATE: без интервала (операнд A) нужен предел числа транзакций (операнд D), "
                             "иначе транзакции создаются без конца в один момент");
+            if (b.d.isConstant() && b.d.value < 0)
+                error(line, "GENERATE: предел числа транзакций (операнд D) не может быть отрицательным");
         }
         break;
     case BlockType::Terminate:
-        blockValue(op(0), line, b.a);
+        if (blockValue(op(0), line, b.a) && b.a.isConstant() && b.a.value < 0)
+            error(line, "TERMINATE: число завершений не может быть отрицательным");
         break;
     case BlockType::Advance:
         if (blockValues(line, {{op(0), &b.a}, {op(1), &b.b}}))
@@ -284,7 +287,9 @@ void Compiler::compileTransfer(const Statement &st, Block &b, std::int32_t next)
             b.b = Operand{Operand::Kind::Attribute, Family::P, static_cast<std::int32_t>(b.b.value), 0};
         }
         b.c.kind = Operand::Kind::Constant;
-        if (!op(2).empty())
+        if (isValidName(op(2)) && !parseSnaWord(op(2)))
+            fixups_.push_back({&b.c, op(2), line}); // a name stands for its value: a label, its location
+        else if (!op(2).empty())
             integerConstant(op(2), line, "смещение (операнд C)", b.c.value);
         return;
     }

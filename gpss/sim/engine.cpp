@@ -106,6 +106,8 @@ GPSS_HOT void Engine::advanceClock()
                           "(все транзакции ждут или их нет)");
     }
     const std::int64_t time = fec_.nextTime();
+    if (time > kMaxClock) [[unlikely]]
+        throw RunError(0, "время модели превысило предел " + std::to_string(kMaxClock));
     if (time != clock_)
         eventsAtClock_ = events_;
     clock_ = time;
@@ -268,11 +270,11 @@ void Engine::scheduleCreation(std::int32_t block, bool first)
             interval = drawTime(g, nullptr);
         if (interval < 0)
             throw RunError(0, "GENERATE: отрицательный интервал " + std::to_string(interval));
+        interval = std::min(interval, kMaxDelay);
         Xact *x = pool_.allocate();
         x->number = ++xactNumbers_;
         x->assembly = x->number;
-        x->priority = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(g.e.present() ? value(g.e, nullptr) : 0, -1000000000, 1000000000));
+        x->priority = g.e.present() ? checkedPriority(value(g.e, nullptr), "GENERATE") : 0;
         x->current = -1;
         x->nextBlock = block;
         ++g.generated;
@@ -287,6 +289,14 @@ void Engine::scheduleCreation(std::int32_t block, bool first)
 void Engine::leaveGenerate(std::int32_t block)
 {
     scheduleCreation(block, false);
+}
+
+std::int64_t Engine::computedTerminations(const Operand &op, Xact *x)
+{
+    const std::int64_t count = value(op, x);
+    if (count < 0)
+        throw RunError(0, "TERMINATE: отрицательное число завершений " + std::to_string(count));
+    return count;
 }
 
 void Engine::transitHooks(Xact *x, std::int32_t from, std::int32_t to)
@@ -411,7 +421,8 @@ template <bool Observed> GPSS_HOT void Engine::move(Xact *x)
             break;
         }
         case BlockType::Terminate: {
-            const std::int64_t count = b.a.present() ? value(b.a, x) : 0;
+            // A written count was checked when compiled; one computed, or none, is read off the usual path.
+            const std::int64_t count = b.a.isConstant() ? b.a.value : computedTerminations(b.a, x);
             if (x->owned != 0) [[unlikely]]
                 refuseToDestroyOwner(x, "TERMINATE");
             transit(x, bi);
@@ -421,11 +432,11 @@ template <bool Observed> GPSS_HOT void Engine::move(Xact *x)
             return;
         }
         case BlockType::Advance: {
-            const std::int64_t t = drawTime(b, x);
+            std::int64_t t = drawTime(b, x);
             if (t < 0)
                 throw RunError(0, "ADVANCE: отрицательное время задержки " + std::to_string(t));
-            if (t > kMaxClock - clock_)
-                throw RunError(0, "время модели превысило предел " + std::to_string(kMaxClock));
+            if (t > kMaxDelay) [[unlikely]]
+                t = kMaxDelay;
             transit(x, bi);
             x->nextBlock = bi + 1;
             if (t > 0) {
@@ -447,10 +458,10 @@ template <bool Observed> GPSS_HOT void Engine::move(Xact *x)
             x->nextBlock = bi + 1;
             break;
         case BlockType::Priority: {
-            const std::int64_t p = value(b.a, x);
+            const std::int32_t p = checkedPriority(value(b.a, x), "PRIORITY");
             transit(x, bi);
             cecRemove(x); // under its old priority: the chain keeps the ends of each priority
-            x->priority = static_cast<std::int32_t>(std::clamp<std::int64_t>(p, -1000000000, 1000000000));
+            x->priority = p;
             x->seq = ++cecSeq_;
             cecInsert(x);
             restart_ = true;

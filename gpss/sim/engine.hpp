@@ -162,6 +162,7 @@ private:
     std::int64_t variableValue(std::int32_t index, Xact *x);
     std::int64_t &parameter(Xact *x, std::int64_t number);
     std::int64_t drawTime(const Block &b, Xact *x);
+    GPSS_COLD std::int64_t computedTerminations(const Operand &op, Xact *x); // TERMINATE's A, not written
     bool relationHolds(Relation r, std::int64_t a, std::int64_t b) const;
     bool gateOpen(GateCondition c, std::int32_t entity) const;
     std::int32_t conditionEntity(GateCondition c, const Block &b, Xact *x);

@@ -59,6 +59,15 @@ inline std::int64_t updated(std::int64_t old, UpdateMode mode, std::int64_t v, c
     return result;
 }
 
+// Priorities take the whole 32-bit range; a computed one outside it is refused, not cut.
+inline std::int32_t checkedPriority(std::int64_t p, const char *block)
+{
+    if (p < INT32_MIN || p > INT32_MAX) [[unlikely]]
+        throw RunError(0, std::string(block) + ": приоритет " + std::to_string(p) +
+                              " вне пределов от -2147483648 до 2147483647");
+    return static_cast<std::int32_t>(p);
+}
+
 [[noreturn]] GPSS_COLD inline void throwOutOfRange()
 {
     throw RunError(0, "значение вне допустимых пределов");
@@ -140,8 +149,6 @@ template <typename Entity> GPSS_HOT void Engine::delayRemove(Entity &e, Xact *x)
 
 GPSS_HOT void Engine::toFuture(Xact *x, std::int64_t time)
 {
-    if (time > kMaxClock)
-        throw RunError(0, "время модели превысило предел " + std::to_string(kMaxClock));
     x->place = XactPlace::Future;
     fec_.push(x, time);
 }

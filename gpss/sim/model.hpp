@@ -492,7 +492,11 @@ struct Model
 constexpr std::int64_t kFirstNamedEntityNumber = 10000;
 constexpr const char *kNumberedRangeRule =
     "объекты с номерами — от 1 до 9999, номера от 10000 отданы объектам с именами";
+// The clock stops the run when it would pass kMaxClock; events may be due later (they never come in a
+// run that ends first). A longer delay is cut to kMaxDelay, which is as good as never and keeps every
+// due time, and a preempted owner's remaining time added to a later clock, within 64 bits.
 constexpr std::int64_t kMaxClock = 2147483647;
+constexpr std::int64_t kMaxDelay = INT64_MAX / 4;
 constexpr std::int64_t kMaxTransactions = 1000000;
 constexpr int kMaxParameters = 100;
 constexpr int kMaxBlocks = 100000;

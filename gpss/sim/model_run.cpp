@@ -88,6 +88,8 @@ RunResult runModel(std::string_view bytes, const std::string &modelName, const E
         result.errors.push_back(
             {0, "моделирование прервано пользователем (время " + std::to_string(engine.span().clock) + ")"});
     } catch (const RunError &e) {
+        // Where the run stood, as for a stop: the user sees the state the error came from.
+        writer.addReport(engine);
         result.errors.push_back({e.line(), e.what()});
     } catch (const std::bad_alloc &) {
         result.errors.push_back({0, "недостаточно памяти для моделирования"});

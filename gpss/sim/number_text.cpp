@@ -1,5 +1,8 @@
 #include "number_text.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace gpss {
 
 bool parseReal(std::string_view text, double &value)
@@ -23,7 +26,26 @@ bool parseReal(std::string_view text, double &value)
             ++digits;
         }
     }
-    if (digits == 0 || i != text.size() || result > 1e15)
+    if (digits == 0)
+        return false;
+    // An exponent: 1.5E3, 25e-2.
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
+        int exponent = 0;
+        int exponentDigits = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            exponent = std::min(exponent * 10 + (text[i++] - '0'), 1000);
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return false;
+        if (result != 0)
+            result *= std::pow(10.0, negativeExponent ? -exponent : exponent);
+    }
+    if (i != text.size() || !(result <= 1e15))
         return false;
     value = negative ? -result : result;
     return true;

@@ -220,8 +220,16 @@ private:
     void readFunctionPoints(Statement &st)
     {
         const int wanted = declaredPointCount(st);
-        if (wanted <= 0 || wanted > kMaxFunctionPoints)
-            return; // the compiler reports the bad type operand
+        if (wanted <= 0 || wanted > kMaxFunctionPoints) {
+            // The compiler reports the bad type operand; its points are not statements.
+            while (index_ + 1 < lines_.size()) {
+                bool hadLineNumber = false;
+                if (!looksLikePointLine(contentTokens(lines_[index_ + 1], hadLineNumber)))
+                    break;
+                ++index_;
+            }
+            return;
+        }
         while (static_cast<int>(st.points.size()) < wanted && index_ + 1 < lines_.size()) {
             const std::string &line = lines_[index_ + 1];
             bool hadLineNumber = false;

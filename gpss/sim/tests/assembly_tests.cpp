@@ -77,6 +77,16 @@ void deterministicModels()
          "20\n"
          " SAVEVALUE C,MB$HOLD\n TERMINATE 1\nHOLD ADVANCE 10\n TERMINATE\n START 1\n",
          {"SAVEVALUE|A|0|0", "SAVEVALUE|B|0|1", "SAVEVALUE|C|0|0"}},
+        {"MB: a member destroyed by ASSEMBLE is no longer in the block",
+         " GENERATE ,,,1\n SAVEVALUE BEFORE,MB$JOIN\n SPLIT 1,JOIN\nJOIN ASSEMBLE 2\n SAVEVALUE "
+         "AFTER,MB$JOIN\n"
+         " TERMINATE 1\n START 1\n",
+         {"BLOCK|4|JOIN|ASSEMBLE|2|0|0", "SAVEVALUE|BEFORE|0|0", "SAVEVALUE|AFTER|0|0"}},
+        {"the first member may reach ASSEMBLE owning a facility: it waits, it is not destroyed",
+         " GENERATE ,,,1\n SEIZE F\n SPLIT 1,KID\nJOIN ASSEMBLE 2\n RELEASE F\n SAVEVALUE T,C1\n TERMINATE "
+         "1\n"
+         "KID ADVANCE 5\n TRANSFER ,JOIN\n START 1\n",
+         {"FACILITY|F|1|1.000000|5.000000|1||0|0|0|0", "SAVEVALUE|T|0|5"}},
         {"GATE M does not see members of other sets",
          " GENERATE ,,,1\n SPLIT 1,B\n ADVANCE 10\nA MATCH B\n TERMINATE 1\nB MATCH A\n TERMINATE\n"
          " GENERATE ,,5,1\n GATE M B,OTHER\n SAVEVALUE WRONG,1\nOTHER SAVEVALUE OTHER,1\n TERMINATE\n START "

@@ -60,6 +60,14 @@ void values()
          "M MATRIX ,2,2\n INITIAL MX$M(1,1),1\n GENERATE ,,,1\n SAVEVALUE B," + nestedElement(100) +
              "\n TERMINATE 1\n START 1\n",
          {"SAVEVALUE|B|0|1"}},
+        {"functions nested exactly as deep as allowed are evaluated",
+         chain(1000, "FUNCTION #,D1\n9,7", "FN$", "P1") +
+             " GENERATE ,,,1\n SAVEVALUE A,FN$Z1\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|A|0|7"}},
+        {"FUNCTION points in exponent form",
+         "F FUNCTION P1,C2\n0,0/1E1,1.5E2\nG FUNCTION P1,C2\n0,0/.1e+2,25e-1\n GENERATE ,,,1\n ASSIGN 1,4\n"
+         " SAVEVALUE A,FN$F\n SAVEVALUE B,FN$G\n TERMINATE 1\n START 1\n",
+         {"SAVEVALUE|A|0|60", "SAVEVALUE|B|0|1"}},
         {"nested functions are evaluated",
          chain(200, "FUNCTION #,D1\n9,7", "FN$", "P1") +
              " GENERATE ,,,1\n SAVEVALUE A,FN$Z1\n TERMINATE 1\n START 1\n",
@@ -98,6 +106,9 @@ void errors()
         // Nesting deeper than the evaluation allows stops the run at the block that asked for it.
         {"functions nested too deep", chain(2000, "FUNCTION #,D1\n9,7", "FN$", "P1") + readZ1, 2, 4002,
          "вычисление вложено глубже 1000 уровней", 1},
+        {"functions nested one level deeper than allowed",
+         chain(1001, "FUNCTION #,D1\n9,7", "FN$", "P1") + readZ1, 2, 2004,
+         "вычисление вложено глубже 1000 уровней", 1},
         {"functions nested too deep through E points",
          chain(2000, "FUNCTION P1,E1\n1,#", "FN$", "5") + readZ1, 2, 4002,
          "вычисление вложено глубже 1000 уровней", 1},
@@ -130,6 +141,12 @@ void errors()
          "функция 'NADA' не определена", 2},
         {"undefined variables in TEST", " GENERATE 1\n TEST E V$NOPE,V$NADA\n TERMINATE 1\n START 1\n", 1, 2,
          "переменная 'NADA' не определена", 2},
+        // A FUNCTION declaring more points than allowed is refused once: its points are no statements.
+        {"FUNCTION of too many points",
+         "F FUNCTION RN1,C10001\n0,0/1,1\n2,2\n GENERATE 1\n TERMINATE 1\n START 1\n", 1, 1,
+         "число точек функции должно быть от 1 до 10000", 1},
+        {"an exponent without digits", "F FUNCTION RN1,C2\n0,0/1E,1\n GENERATE 1\n TERMINATE 1\n START 1\n",
+         1, 2, "неверная точка функции '1E,1'", 1},
         // A name refused at its definition is not reported again at each use.
         {"a definition named like an attribute", refusedName, 1, 1,
          "читается как стандартный числовой атрибут", 1},

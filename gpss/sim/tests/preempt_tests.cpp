@@ -68,6 +68,17 @@ void exactModels()
          " GENERATE ,,18,1,0\n SEIZE CPU\n SAVEVALUE LATE,AC1\n RELEASE CPU\n TERMINATE 1\n START 1\n",
          {"SAVEVALUE|H1DONE|0|20", "SAVEVALUE|H2START|0|20", "SAVEVALUE|H2DONE|0|30", "SAVEVALUE|LDONE|0|120",
           "SAVEVALUE|LATE|0|120"}},
+        {"priority mode: a waiting preemptor above the pending chain's transaction takes the facility from "
+         "it",
+         // L (0) 0..10, then held; I (9) 10..60; P (1) waits on the pending chain from 20 and gets the
+         // facility at 60, when H (5), waiting since 30 behind I, takes it at once: H 60..70, P 70..90,
+         // L back at 90 with 90 left.
+         " GENERATE ,,0,1,0\n SEIZE MACH\n ADVANCE 100\n RELEASE MACH\n SAVEVALUE LDONE,AC1\n TERMINATE 1\n"
+         " GENERATE ,,10,1,9\n PREEMPT MACH\n ADVANCE 50\n RETURN MACH\n TERMINATE 0\n"
+         " GENERATE ,,20,1,1\n PREEMPT MACH\n ADVANCE 20\n RETURN MACH\n SAVEVALUE PDONE,AC1\n TERMINATE 0\n"
+         " GENERATE ,,30,1,5\n PREEMPT MACH,PR\n SAVEVALUE HSTART,AC1\n ADVANCE 10\n RETURN MACH\n"
+         " SAVEVALUE HDONE,AC1\n TERMINATE 0\n START 1\n",
+         {"SAVEVALUE|HSTART|0|60", "SAVEVALUE|HDONE|0|70", "SAVEVALUE|PDONE|0|90", "SAVEVALUE|LDONE|0|180"}},
         {"an owner waiting at MATCH is taken out of the wait when it is sent to C",
          // The owner waits at its own MATCH from 0; at 10 it loses the machine and goes to AWAY.
          " GENERATE ,,0,1\n SEIZE MACH\n WAIT MATCH WAIT\n TERMINATE 0\n AWAY SAVEVALUE GONE,AC1\n"

@@ -71,18 +71,20 @@ int modelErrorTests(const Options &options, Checker &c)
     {
         const ModelRun run = runModel(options, "run_error.gps", c);
         const auto errors = run.results.errors();
-        c.check(run.results.reportCount() == 1, "the first run's report is kept");
+        // Report 1 of the finished START, then report 2 of where the second stood at the error.
+        c.check(run.results.reportCount() == 2, "the first run's report and the report at the error");
         checkFigures(c, run.results, 1, {{"SAVEVALUE", "RES", SvValue, 25}, {"CLOCK", "", EndTime, 50}});
+        checkFigures(c, run.results, 2, {{"SAVEVALUE", "RES", SvValue, 25}, {"CLOCK", "", EndTime, 60}});
         if (c.check(errors.size() == 1, "one ERROR record")) {
             c.equal(errors.front()->num(1), 6, "ERROR names line 6, the SAVEVALUE dividing by zero");
             const auto &records = run.results.records();
-            const auto endReport = std::find_if(records.begin(), records.end(), [](const ResultRecord &r) {
-                return r.text(0) == "ENDREPORT";
-            });
-            c.check(endReport != records.end() && &*endReport < errors.front(), "ERROR comes after report 1");
+            const auto lastEnd = std::find_if(records.rbegin(), records.rend(),
+                                              [](const ResultRecord &r) { return r.text(0) == "ENDREPORT"; });
+            c.check(lastEnd != records.rend() && &*lastEnd < errors.front(), "ERROR comes after report 2");
         }
-        c.check(containsText(run.report, "ОТЧЁТ 1") && containsText(run.report, "Строка 6:"),
-                ".rpt shows report 1 and the run error");
+        c.check(containsText(run.report, "ОТЧЁТ 1") && containsText(run.report, "ОТЧЁТ 2") &&
+                    containsText(run.report, "Строка 6:"),
+                ".rpt shows both reports and the run error");
     }
     {
         // A model path that is not a file says what it is; a results file that cannot be written says why.

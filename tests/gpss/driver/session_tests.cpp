@@ -34,6 +34,14 @@ const char *kBusy = "         GENERATE  10\n"   // line 1
                     "         START     5\n"
                     "         END\n";
 
+// One transaction goes round LOOP three times at clock 0.
+const char *kLoop = "         GENERATE  ,,,1\n"       // line 1
+                    "LOOP     SAVEVALUE N+,1\n"       // 2
+                    "         TEST GE   X$N,3,LOOP\n" // 3
+                    "         TERMINATE 1\n"          // 4
+                    "         START     1\n"
+                    "         END\n";
+
 // Runs for a long time: there is time to close the input while it runs.
 const char *kLong = "         GENERATE  10\n"
                     "         ADVANCE   5\n"
@@ -206,6 +214,29 @@ void stopPoints(const Options &options, Checker &c)
     c.check(s.waitExit() == 0, "exit code 0");
 }
 
+// A stop point inside a loop: once the transaction has entered another block, reaching the stop
+// point again stops it again, each time round.
+void stopPointInLoop(const Options &options, Checker &c)
+{
+    c.setContext("stop point in a loop");
+    Sandbox box;
+    modelIn(box, kLoop);
+    SessionProcess s(options.simulator, box, "m.gps");
+    start(s, c);
+    s.send("stop 2");
+    s.send("run");
+    for (int round = 1; round <= 3; ++round) {
+        const Stopped at = waitStopped(s);
+        c.check(at.stopped["reason"].text == "stop" && at.stopped["line"].integer() == 2 &&
+                    at.stopped["transaction"].integer() == 1,
+                "round " + std::to_string(round) + " stops at line 2: " + s.lines()[s.lines().size() - 2]);
+        s.send("run");
+    }
+    const JsonValue finished = s.waitFor("finished");
+    c.check(finished["exitCode"].integer() == 0, "then the run ends: " + s.lines().back());
+    c.check(s.waitExit() == 0, "exit code 0");
+}
+
 // show: the chains of a facility and the event chains at one moment.
 void facilityChains(const Options &options, Checker &c)
 {
@@ -329,6 +360,7 @@ void malformedCommands(const Options &options, Checker &c)
         "watch PR",
         "watch M1",
         "watch XN1",
+        "watch MB1",
         "watch FN$X",
         "watch RN1",
         "watch V1",
@@ -412,6 +444,7 @@ int sessionStepTests(const Options &options, Checker &c)
 {
     stepCounts(options, c);
     stopPoints(options, c);
+    stopPointInLoop(options, c);
     facilityChains(options, c);
     watchedSeries(options, c);
     return c.failures();
