@@ -9,9 +9,10 @@
 namespace {
 
 // Colours told apart at a glance, dark enough on white; past them, hues spread around the circle.
-constexpr std::array<QRgb, 12> kPalette = {
-    0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b,
-    0xe377c2, 0x17becf, 0x7f7f7f, 0xbcbd22, 0x000080, 0x800000,
+// Their count is prime, so that every step of the search below meets each colour once.
+constexpr std::array<QRgb, 13> kPalette = {
+    0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b, 0xe377c2,
+    0x17becf, 0x7f7f7f, 0xbcbd22, 0x000080, 0x800000, 0x008080,
 };
 
 // A hash of the name that is the same in every run and on every machine (not Qt's, which is seeded).
@@ -85,10 +86,13 @@ QColor ChartAttributes::freeColour(const QString &attribute) const
     const QColor before = m_colours.value(attribute);
     if (before.isValid() && !taken.contains(before))
         return before;
-    // The name's own place in the palette, or the next one free.
+    // The name's own place in the palette or, when another line has it, the first one free in steps
+    // of the name's own length (so that names of one place do not all crowd its neighbours).
     const quint32 hash = nameHash(attribute);
-    for (std::size_t i = 0; i < kPalette.size(); ++i) {
-        const QColor colour(kPalette[(hash + i) % kPalette.size()]);
+    const std::size_t size = kPalette.size();
+    const std::size_t step = 1 + (hash / size) % (size - 1);
+    for (std::size_t i = 0; i < size; ++i) {
+        const QColor colour(kPalette[(hash + i * step) % size]);
         if (!taken.contains(colour))
             return colour;
     }

@@ -107,20 +107,41 @@ private slots:
         play(many, {"remove Q3", "ask S1", "yes S1", "ask S2", "yes S2"});
         QVERIFY(coloursDiffer(many));
 
-        const QStringList names{"Q$LINE", "S$POOL", "F$BOX", "X$COUNT", "C1"};
+        // A name has a colour of its own, which it gets in any chart where no line drawn before took it.
+        const QStringList names{"Q$LINE", "S$POOL", "F$BOX", "X$COUNT", "C1", "Q1", "Q2"};
+        QHash<QString, QColor> own;
+        QSet<QRgb> owns;
+        for (const QString &name : names) {
+            ChartAttributes alone;
+            play(alone, {"ask " + name, "yes " + name});
+            own.insert(name, alone.colour(name));
+            owns.insert(alone.colour(name).rgb());
+        }
+        QVERIFY2(owns.size() >= 4, "the names' own colours are not spread");
+        for (const bool reversed : {false, true}) {
+            ChartAttributes chart;
+            QSet<QRgb> taken;
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const QString &name = names.at(reversed ? names.size() - 1 - i : i);
+                play(chart, {"ask " + name, "yes " + name});
+                if (!taken.contains(own.value(name).rgb()))
+                    QCOMPARE(chart.colour(name), own.value(name));
+                taken.insert(chart.colour(name).rgb());
+            }
+            QVERIFY(coloursDiffer(chart));
+        }
         ChartAttributes forward;
-        ChartAttributes backward;
         for (const QString &name : names)
             play(forward, {"ask " + name, "yes " + name});
-        for (auto name = names.crbegin(); name != names.crend(); ++name)
-            play(backward, {"ask " + *name, "yes " + *name});
+
+        // Others taken away and added: the lines that stay keep their colours.
+        QHash<QString, QColor> before;
+        for (const QString &name : forward.drawn())
+            before.insert(name, forward.colour(name));
+        play(forward, {"remove S$POOL", "remove C1", "ask Q9", "yes Q9", "ask S1", "yes S1"});
         QVERIFY(coloursDiffer(forward));
-        int same = 0;
-        for (const QString &name : names)
-            same += forward.colour(name) == backward.colour(name);
-        // Only a name whose own colour another took first may differ.
-        QVERIFY2(same >= names.size() - 1, qPrintable(QString::number(same)));
-        QCOMPARE(forward.colour(QStringLiteral("Q$LINE")), backward.colour(QStringLiteral("Q$LINE")));
+        for (const QString &name : QStringList{"Q$LINE", "F$BOX", "X$COUNT", "Q1", "Q2"})
+            QCOMPARE(forward.colour(name), before.value(name));
 
         // Taken away and drawn again, a line has the colour it had.
         const QColor line = forward.colour(QStringLiteral("Q$LINE"));
