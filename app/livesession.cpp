@@ -68,10 +68,16 @@ void LiveSession::tellRefusals()
     const QList<SessionRefusal> &refusals = m_client->state().refusals;
     for (; m_refusalsTold < refusals.size(); ++m_refusalsTold) {
         const SessionRefusal &refusal = refusals.at(m_refusalsTold);
-        // A stop point cleared where the simulator had none was never there: nothing to tell.
-        if (!refusal.clearsStopPoint)
+        // A refused watch is the chart's to tell; a stop point cleared where the simulator had none
+        // was never there: nothing to tell.
+        if (!refusal.watchAttribute.isEmpty())
+            emit watchAnswered(refusal.watchAttribute, refusal.message);
+        else if (!refusal.clearsStopPoint)
             emit refused(refusal.message, refusal.stopPointLine);
     }
+    const QStringList &watching = m_client->state().watching;
+    for (; m_watchingTold < watching.size(); ++m_watchingTold)
+        emit watchAnswered(watching.at(m_watchingTold), QString());
 }
 
 QJsonObject LiveSession::lastState() const

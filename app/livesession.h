@@ -36,6 +36,7 @@ public:
 
 private:
     void sessionOver();
+    // Tells the refusals and the answers to watch() that came since the last time.
     void tellRefusals();
 
     TEditForm *m_model;
@@ -45,4 +46,5 @@ private:
     bool m_started = false;
     bool m_aborted = false;
     qsizetype m_refusalsTold = 0;
+    qsizetype m_watchingTold = 0;
 };

@@ -8,6 +8,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLegendMarker>
@@ -209,8 +210,10 @@ QChart *ChartWindow::histogramChart(const ChartData::Histogram &h)
     return chart;
 }
 
-ChartWindow::ChartWindow(const QList<ChartData::Section> &sections, const QString &title, QWidget *parent)
-    : QWidget(parent), m_tabs(new QTabWidget(this))
+ChartWindow::ChartWindow(const QList<ChartData::Section> &sections, const QString &title, QWidget *parent,
+                         const QString &model)
+    : QWidget(parent), m_tabs(new QTabWidget(this)), m_model(model),
+      m_modelName(QFileInfo(model.isEmpty() ? title : model).fileName())
 {
     setWindowTitle(QStringLiteral("Графики: ") + title);
     auto *layout = new QVBoxLayout(this);
@@ -265,16 +268,17 @@ QList<QChartView *> ChartWindow::chartViews(int tab) const
 
 void ChartWindow::exportChart(QChartView *view, const QString &format)
 {
-    ChartExport::saveChart(this, view, format, view->objectName());
+    ChartExport::saveChart(this, view, format, view->objectName(),
+                           {QStringLiteral("Модель: ") + m_modelName, m_model});
 }
 
 ChartWindow *ChartWindow::showFor(QWidget *report, const QList<ChartData::Section> &sections,
-                                  const QString &title)
+                                  const QString &title, const QString &model)
 {
     // One chart window a report; asking again draws the charts afresh.
     if (auto *old = report->findChild<ChartWindow *>(QString(), Qt::FindDirectChildrenOnly))
         delete old;
-    auto *window = new ChartWindow(sections, title, report);
+    auto *window = new ChartWindow(sections, title, report, model);
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // Beside the report: to its right, kept on the screen.

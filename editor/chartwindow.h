@@ -16,11 +16,13 @@ class ChartWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ChartWindow(const QList<ChartData::Section> &sections, const QString &title, QWidget *parent = nullptr);
+    // model: the file of the model whose run it is, named in the files saved (title's when empty).
+    ChartWindow(const QList<ChartData::Section> &sections, const QString &title, QWidget *parent = nullptr,
+                const QString &model = QString());
 
     // Opens the charts of a report window (their owner) beside it, or brings back the ones open.
     static ChartWindow *showFor(QWidget *report, const QList<ChartData::Section> &sections,
-                                const QString &title);
+                                const QString &title, const QString &model = QString());
 
     // A table's histogram as these charts draw it, with its mean and spread marked.
     static QChart *histogramChart(const ChartData::Histogram &histogram);
@@ -37,5 +39,7 @@ private:
     QWidget *chartBox(QChartView *view, const QString &name);
 
     QTabWidget *m_tabs;
+    QString m_model;
+    QString m_modelName;
     QList<QList<QChartView *>> m_views;
 };

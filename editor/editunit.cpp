@@ -721,7 +721,7 @@ void TEditForm::Charts1Click()
         Dialogs::notice(this, QStringLiteral("Прогон не дал ни одного отчёта: графиков нет."));
         return;
     }
-    ChartWindow::showFor(this, sections, windowTitle());
+    ChartWindow::showFor(this, sections, windowTitle(), m_document->modelFileName());
 }
 
 void TEditForm::PpMnuHelpClick()

@@ -61,4 +61,8 @@ signals:
     // The simulator refused a command: why, in its words. stopLine: the line of a stop point it refused
     // to set, 0 for any other command.
     void refused(const QString &message, int stopLine);
+
+    // The simulator's answer to watch() of one attribute: refusal is why it is not watched, in its words;
+    // empty when it is watched. A refused watch is told here only, not by refused().
+    void watchAnswered(const QString &attribute, const QString &refusal);
 };

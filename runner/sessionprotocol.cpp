@@ -42,8 +42,10 @@ void readSamples(const QJsonArray &series, SessionState &state)
 
 SessionRefusal readRefusal(const QString &command, const QString &message)
 {
-    SessionRefusal refusal{command, message, 0, false};
+    SessionRefusal refusal{command, message, 0, false, QString()};
     const QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() == 2 && words.at(0) == QLatin1String("watch"))
+        refusal.watchAttribute = words.at(1);
     if (words.size() == 2 &&
         (words.at(0) == QLatin1String("stop") || words.at(0) == QLatin1String("clear"))) {
         bool number = false;
@@ -93,6 +95,9 @@ QString SessionProtocol::apply(const QJsonObject &event, SessionState &state)
         state.stateOfStop = state.stops;
     } else if (name == QLatin1String("sample")) {
         readSamples(event.value(QLatin1String("series")).toArray(), state);
+    } else if (name == QLatin1String("watching")) {
+        for (const QJsonValue &attribute : event.value(QLatin1String("attributes")).toArray())
+            state.watching.append(attribute.toString());
     } else if (name == QLatin1String("error")) {
         const int line = event.value(QLatin1String("line")).toInt();
         const QString message = event.value(QLatin1String("message")).toString();

@@ -32,6 +32,8 @@ struct SessionRefusal
     // A refused "stop LINE" or "clear LINE": its line; 0 for other commands.
     int stopPointLine = 0;
     bool clearsStopPoint = false;
+    // A refused "watch ATTR" of one attribute: the attribute; empty for other commands.
+    QString watchAttribute;
 };
 
 struct SessionState
@@ -70,6 +72,8 @@ struct SessionState
 
     // Refused commands in the order they came (their errors are in errors too).
     QList<SessionRefusal> refusals;
+    // The attributes each "watch" was answered as watching, in the order the answers came.
+    QStringList watching;
 
     // Set by "finished".
     int exitCode = 0;

@@ -332,10 +332,23 @@ private:
             stopAt_[static_cast<std::size_t>(at->second)] = c.kind == SessionCommand::Kind::Stop ? 1 : 0;
             break;
         }
-        case SessionCommand::Kind::Watch:
+        case SessionCommand::Kind::Watch: {
             for (const std::string &word : c.words)
                 watch(word, quoted);
+            // The caller learns which of its words are watched: a refused one had its error above.
+            JsonWriter w;
+            w.beginObject().member("event", "watching").key("attributes").beginArray();
+            bool any = false;
+            for (const std::string &word : c.words) {
+                if (findWatched(word) != watched_.end()) {
+                    w.value(word);
+                    any = true;
+                }
+            }
+            if (any)
+                send(w.endArray().endObject().take());
             break;
+        }
         case SessionCommand::Kind::Unwatch:
             for (const std::string &word : c.words) {
                 const auto it = findWatched(word);

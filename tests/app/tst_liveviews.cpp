@@ -26,15 +26,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QValueAxis>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -91,6 +97,8 @@ private slots:
     void tablesTabDrawsTheHistogramSoFar();
     void chartSeriesEqualsTheWatchedValues();
     void chartRefusesWhatCannotBeWatched();
+    void chartKeepsItsAttributesForTheNextRun();
+    void chartZoomsAndMovesAlongTime();
     void chartExportsItsFiles();
     void helpKeyOpensEachWindowsTopic();
 
@@ -362,10 +370,18 @@ void TestLiveViews::chartSeriesEqualsTheWatchedValues()
     QVERIFY(chart);
     // Typed in lower case, and picked from what the model offers.
     chart->addAttribute(QStringLiteral("q$line"));
+    QTRY_COMPARE(chart->attributes(), QStringList{"Q$LINE"});
     QTRY_VERIFY(chart->attributeBox()->findText(QStringLiteral("F$BOX")) >= 0);
     chart->attributeBox()->setCurrentIndex(chart->attributeBox()->findText(QStringLiteral("F$BOX")));
     QTest::mouseClick(chart->findChild<QPushButton *>(QStringLiteral("add")), Qt::LeftButton);
-    QCOMPARE(chart->attributes(), (QStringList{"Q$LINE", "F$BOX"}));
+    QTRY_COMPARE(chart->attributes(), (QStringList{"Q$LINE", "F$BOX"}));
+    // Each line in the colour that is its own.
+    for (QAbstractSeries *series : chart->chartView()->chart()->series()) {
+        auto *line = qobject_cast<QLineSeries *>(series);
+        QVERIFY(line);
+        QCOMPARE(line->color(), chart->colour(line->name()));
+    }
+    QVERIFY(chart->colour(QStringLiteral("Q$LINE")) != chart->colour(QStringLiteral("F$BOX")));
     stepTo(editor, 120);
     for (const QString &attribute : chart->attributes()) {
         QTRY_VERIFY2(!session(editor)->series(attribute).isEmpty(), qPrintable(attribute));
@@ -390,13 +406,139 @@ void TestLiveViews::chartRefusesWhatCannotBeWatched()
     editor->sessionControl()->actions().Chart1->trigger();
     auto *chart = editor->findChild<LiveChartWindow *>();
     QVERIFY(chart);
-    // Typed and added with the button: the reason is said, nothing is drawn.
+    QLineEdit *field = chart->attributeBox()->lineEdit();
+    auto add = [&](const QString &typed) {
+        chart->attributeBox()->setEditText(typed);
+        QTest::mouseClick(chart->findChild<QPushButton *>(QStringLiteral("add")), Qt::LeftButton);
+    };
+    // Typed and added with the button: the reason is said, nothing is drawn, and the text is selected
+    // so that the next one typed replaces it.
     m_dialogs->message(QStringLiteral("«P1» — атрибут активного транзакта: на графике его не показать."));
-    chart->attributeBox()->setEditText(QStringLiteral("P1"));
-    QTest::mouseClick(chart->findChild<QPushButton *>(QStringLiteral("add")), Qt::LeftButton);
+    add(QStringLiteral("P1"));
     VERIFY_DIALOGS(*m_dialogs);
     QVERIFY(chart->attributes().isEmpty());
     QVERIFY(chart->chartView()->chart()->series().isEmpty());
+    QCOMPARE(field->selectedText(), QStringLiteral("P1"));
+
+    // Entities the model does not have: the simulator refuses them, and they are neither listed nor
+    // drawn (so "Убрать" has nothing of theirs to take away).
+    for (const QString &missing : {QStringLiteral("Q$NOPE"), QStringLiteral("Q9"), QStringLiteral("S1")}) {
+        m_dialogs->message(
+            QStringLiteral("Атрибут не добавлен: '%1': такого объекта в модели нет.").arg(missing));
+        add(missing.toLower());
+        QTRY_VERIFY2_WITH_TIMEOUT(m_dialogs->allAnswered(),
+                                  qPrintable(missing + QStringLiteral(" was not refused")), 20000);
+        VERIFY_DIALOGS(*m_dialogs);
+        QVERIFY(chart->attributes().isEmpty());
+        QVERIFY(chart->waiting().isEmpty());
+        QVERIFY(chart->chartView()->chart()->series().isEmpty());
+        QCOMPARE(chart->findChild<QListWidget *>(QStringLiteral("watched"))->count(), 0);
+        QCOMPARE(field->selectedText(), missing.toLower());
+    }
+    // What the model has is still taken after the refusals.
+    add(QStringLiteral("Q$LINE"));
+    QTRY_COMPARE(chart->attributes(), QStringList{"Q$LINE"});
+    QCOMPARE(chart->chartView()->chart()->series().size(), 1);
+    QCOMPARE(field->text(), QString());
+    abort(editor);
+}
+
+void TestLiveViews::chartKeepsItsAttributesForTheNextRun()
+{
+    TEditForm *editor = openAndWatch();
+    stepTo(editor, 0);
+    editor->sessionControl()->actions().Chart1->trigger();
+    auto *chart = editor->findChild<LiveChartWindow *>();
+    QVERIFY(chart);
+    chart->addAttribute(QStringLiteral("F$BOX"));
+    chart->addAttribute(QStringLiteral("Q$LINE"));
+    QTRY_COMPARE(chart->attributes(), (QStringList{"F$BOX", "Q$LINE"}));
+    const QColor box = chart->colour(QStringLiteral("F$BOX"));
+    const QColor line = chart->colour(QStringLiteral("Q$LINE"));
+    const QPointer<LiveChartWindow> first = chart;
+    abort(editor);
+
+    // The next run of the same model: its chart draws them again, in their colours.
+    editor->sessionControl()->actions().Watch1->trigger();
+    stepTo(editor, 0);
+    editor->sessionControl()->actions().Chart1->trigger();
+    auto *next = editor->findChild<LiveChartWindow *>();
+    QVERIFY(next && !first);
+    QTRY_COMPARE(next->attributes(), (QStringList{"F$BOX", "Q$LINE"}));
+    QCOMPARE(next->colour(QStringLiteral("F$BOX")), box);
+    QCOMPARE(next->colour(QStringLiteral("Q$LINE")), line);
+    stepTo(editor, 60);
+    QTRY_VERIFY(!next->points(QStringLiteral("Q$LINE")).isEmpty());
+    // Taken away, it is not drawn in the run after.
+    next->removeAttribute(QStringLiteral("F$BOX"));
+    abort(editor);
+    editor->sessionControl()->actions().Watch1->trigger();
+    stepTo(editor, 0);
+    editor->sessionControl()->actions().Chart1->trigger();
+    auto *third = editor->findChild<LiveChartWindow *>();
+    QVERIFY(third);
+    QTRY_COMPARE(third->attributes(), QStringList{"Q$LINE"});
+    abort(editor);
+}
+
+void TestLiveViews::chartZoomsAndMovesAlongTime()
+{
+    TEditForm *editor = openAndWatch();
+    stepTo(editor, 0);
+    editor->sessionControl()->actions().Chart1->trigger();
+    auto *chart = editor->findChild<LiveChartWindow *>();
+    QVERIFY(chart);
+    chart->addAttribute(QStringLiteral("C1"));
+    QTRY_COMPARE(chart->attributes(), QStringList{"C1"});
+    stepTo(editor, 200);
+    QTRY_VERIFY(chart->points(QStringLiteral("C1")) == session(editor)->series(QStringLiteral("C1")));
+    auto *time = qobject_cast<QValueAxis *>(chart->chartView()->chart()->axes(Qt::Horizontal).constFirst());
+    QVERIFY(time);
+    const double wholeLow = time->min();
+    const double wholeHigh = time->max();
+    QVERIFY(!chart->wholeRunButton()->isEnabled());
+    QWidget *viewport = chart->chartView()->viewport();
+    const QRectF plot = chart->chartView()->chart()->plotArea();
+    const QPointF middle = plot.center();
+
+    // Two notches of the wheel away from the user: a narrower stretch around the pointer.
+    QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QVERIFY(!chart->timeSpan().isWhole());
+    QCOMPARE(time->min(), chart->timeSpan().low());
+    QCOMPARE(time->max(), chart->timeSpan().high());
+    QVERIFY2(time->max() - time->min() < 0.7 * (wholeHigh - wholeLow),
+             qPrintable(QStringLiteral("%1..%2").arg(time->min()).arg(time->max())));
+    QVERIFY(chart->wholeRunButton()->isEnabled());
+    // The line drawn is the part shown (with a point either side), not the whole run.
+    const QList<QPointF> drawn = chart->points(QStringLiteral("C1"));
+    QVERIFY(!drawn.isEmpty() && drawn.size() < session(editor)->series(QStringLiteral("C1")).size());
+
+    // Dragged to the right: earlier times come into view.
+    const double before = time->min();
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    mouse(QEvent::MouseMove, middle + QPointF(plot.width() / 10, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, middle + QPointF(plot.width() / 10, 0), Qt::NoButton);
+    QVERIFY2(time->min() < before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(time->min())));
+
+    // "Весь прогон" shows the whole run again.
+    QCOMPARE(chart->wholeRunButton()->text(), QStringLiteral("Весь прогон"));
+    QTest::mouseClick(chart->wholeRunButton(), Qt::LeftButton);
+    QVERIFY(chart->timeSpan().isWhole());
+    QCOMPARE(time->min(), wholeLow);
+    QCOMPARE(time->max(), wholeHigh);
+    QVERIFY(!chart->wholeRunButton()->isEnabled());
+    // And so does Home on the chart, after a zoom with the keyboard.
+    QTest::keyClick(chart->chartView(), Qt::Key_Plus);
+    QVERIFY(!chart->timeSpan().isWhole());
+    QTest::keyClick(chart->chartView(), Qt::Key_Home);
+    QVERIFY(chart->timeSpan().isWhole());
     abort(editor);
 }
 
@@ -440,6 +582,12 @@ void TestLiveViews::chartExportsItsFiles()
     QFile pngFile(png);
     QVERIFY(pngFile.open(QIODevice::ReadOnly));
     QVERIFY(pngFile.read(8) == QByteArray("\x89PNG\r\n\x1a\n"));
+    // Wide enough to read, naming the model; offered in the model's own folder.
+    const QImage picture(png);
+    QVERIFY2(picture.width() >= 1200, qPrintable(QString::number(picture.width())));
+    QCOMPARE(picture.text(QStringLiteral("Title")), QStringLiteral("Модель: m.gps"));
+    for (const ScriptedDialogs::Seen &seen : m_dialogs->seen())
+        QCOMPARE(seen.request.directory, QFileInfo(m_root->path()).absoluteFilePath());
     QFile svgFile(svg);
     QVERIFY(svgFile.open(QIODevice::ReadOnly));
     QVERIFY(svgFile.readAll().contains("<svg"));

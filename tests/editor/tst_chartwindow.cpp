@@ -1,4 +1,5 @@
 #include "apperror.h"
+#include "chartexport.h"
 #include "chartwindow.h"
 #include "editoractions.h"
 #include "editunit.h"
@@ -15,9 +16,13 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QGraphicsTextItem>
+#include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +33,15 @@ namespace {
 QList<ChartData::Section> fixtureSections()
 {
     return ChartData::sections(ResultsFile::read(QFINDTESTDATA("fixtures/two_reports.gps")));
+}
+
+int darkPixels(const QImage &image, const QRect &area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
 }
 
 QBarSet *firstSet(QChartView *view)
@@ -146,7 +160,8 @@ private slots:
 
     void exportPngAndSvg()
     {
-        ChartWindow window(fixtureSections(), QStringLiteral("bank.rpt"));
+        const QString model = m_dir.filePath(QStringLiteral("bank.gps"));
+        ChartWindow window(fixtureSections(), QStringLiteral("bank.rpt"), nullptr, model);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString png = m_dir.filePath(QStringLiteral("times.png"));
@@ -156,16 +171,58 @@ private slots:
         QChartView *view = window.chartViews(0).at(0);
         window.exportChart(view, QStringLiteral("png"));
         QVERIFY(readBytes(png).startsWith("\x89PNG"));
+        // Wide enough to read whatever the window's size, the model named above the chart.
+        const QImage picture(png);
+        QVERIFY2(view->width() < 1200 && picture.width() >= 1200,
+                 qPrintable(QString::number(picture.width())));
+        QCOMPARE(picture.text(QStringLiteral("Title")), QStringLiteral("Модель: bank.gps"));
+        const double scale = double(picture.width()) / view->width();
+        QVERIFY2(darkPixels(picture, QRect(0, 0, picture.width(),
+                                           int(QFontMetrics(view->font()).height() * 2 * scale))) > 20,
+                 "no caption above the chart");
         window.exportChart(view, QStringLiteral("svg"));
         const QByteArray svgText = readBytes(svg);
         QVERIFY2(svgText.contains("<svg"), svgText.left(200).constData());
         QVERIFY(svgText.contains("TIMES"));
+        QVERIFY(svgText.contains("bank.gps"));
         // Cancelled: nothing written.
         window.exportChart(view, QStringLiteral("png"));
         VERIFY_DIALOGS(dialogs);
         QCOMPARE(dialogs.seen().at(0).request.fileName, QStringLiteral("Таблица_TIMES.png"));
         QCOMPARE(dialogs.seen().at(1).request.filter, QStringLiteral("Рисунок SVG (*.svg)"));
+        // Offered in the model's folder, where the user may write.
+        for (const ScriptedDialogs::Seen &seen : dialogs.seen())
+            QCOMPARE(seen.request.directory, QFileInfo(m_dir.path()).absoluteFilePath());
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // A folder where a chart file may not go is not offered: the user's documents (or home) instead.
+    void exportStartsInTheUsersFolder_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("modelsFolder");
+        QTest::newRow("model in a folder of the user's") << "bank.gps" << true;
+        QTest::newRow("model in a folder that is gone") << "gone/bank.gps" << false;
+        QTest::newRow("model not saved yet") << "" << false;
+        QTest::newRow("model named without a folder") << "@relative" << false;
+    }
+
+    void exportStartsInTheUsersFolder()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, modelsFolder);
+        if (model == QLatin1String("@relative"))
+            model = QStringLiteral("bank.gps");
+        else if (!model.isEmpty())
+            model = m_dir.filePath(model);
+        const QString folder = ChartExport::startFolder(model);
+        if (modelsFolder) {
+            QCOMPARE(folder, QFileInfo(m_dir.path()).absoluteFilePath());
+            return;
+        }
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY2(folder == documents || folder == QDir::homePath(), qPrintable(folder));
+        QVERIFY(QFileInfo(folder).isDir() && QFileInfo(folder).isWritable());
     }
 
     void exportRefusedFolder()

@@ -46,6 +46,8 @@ void TestSessionProtocol::readsEventsSplitAnywhere()
         "\n" +
         R"({"event":"sample","series":[{"attribute":"Q$LINE","points":[[0,0],[10,2]]}],"new":1})"
         "\n" +
+        R"({"event":"watching","attributes":["Q$LINE","C1"]})"
+        "\n" +
         R"({"event":"some later event"})"
         "\n" +
         R"({"event":"error","line":4,"message":"деление на ноль"})"
@@ -71,6 +73,7 @@ void TestSessionProtocol::readsEventsSplitAnywhere()
     QVERIFY(state.lastState.contains(QStringLiteral("future")));
     QCOMPARE(state.series.value(QStringLiteral("Q$LINE")).size(), 2);
     QCOMPARE(state.series.value(QStringLiteral("Q$LINE")).at(1).value, 2.0);
+    QCOMPARE(state.watching, (QStringList{"Q$LINE", "C1"}));
     QCOMPARE(state.errors, QStringList{QStringLiteral("строка 4: деление на ноль")});
     QCOMPARE(state.phase, SessionState::Phase::Finished);
     QCOMPARE(state.exitCode, 2);
@@ -84,11 +87,14 @@ void TestSessionProtocol::readsRefusedCommands_data()
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<int>("stopPointLine");
     QTest::addColumn<bool>("clears");
-    QTest::newRow("stop") << QByteArray("stop 8") << 8 << false;
-    QTest::newRow("clear") << QByteArray("clear 12") << 12 << true;
-    QTest::newRow("watch") << QByteArray("watch P1") << 0 << false;
-    QTest::newRow("stop without a number") << QByteArray("stop x") << 0 << false;
-    QTest::newRow("stop of two lines") << QByteArray("stop 3 4") << 0 << false;
+    QTest::addColumn<QString>("watchAttribute");
+    QTest::newRow("stop") << QByteArray("stop 8") << 8 << false << QString();
+    QTest::newRow("clear") << QByteArray("clear 12") << 12 << true << QString();
+    QTest::newRow("watch") << QByteArray("watch P1") << 0 << false << QStringLiteral("P1");
+    QTest::newRow("watch of two") << QByteArray("watch Q1 Q2") << 0 << false << QString();
+    QTest::newRow("unwatch") << QByteArray("unwatch Q1") << 0 << false << QString();
+    QTest::newRow("stop without a number") << QByteArray("stop x") << 0 << false << QString();
+    QTest::newRow("stop of two lines") << QByteArray("stop 3 4") << 0 << false << QString();
 }
 
 void TestSessionProtocol::readsRefusedCommands()
@@ -96,6 +102,7 @@ void TestSessionProtocol::readsRefusedCommands()
     QFETCH(QByteArray, command);
     QFETCH(int, stopPointLine);
     QFETCH(bool, clears);
+    QFETCH(QString, watchAttribute);
     SessionProtocol protocol;
     SessionState state;
     // An error of the run is no refused command; one that quotes a command is.
@@ -109,6 +116,7 @@ void TestSessionProtocol::readsRefusedCommands()
     QCOMPARE(state.refusals.at(0).message, QStringLiteral("отказано"));
     QCOMPARE(state.refusals.at(0).stopPointLine, stopPointLine);
     QCOMPARE(state.refusals.at(0).clearsStopPoint, clears);
+    QCOMPARE(state.refusals.at(0).watchAttribute, watchAttribute);
 }
 
 void TestSessionProtocol::refusesWhatBreaksTheProtocol_data()

@@ -281,7 +281,17 @@ void watchedSeries(const Options &options, Checker &c)
     modelIn(box, kLine);
     SessionProcess s(options.simulator, box, "m.gps");
     start(s, c);
-    s.send("watch q$line C1");
+    // The answer names what is watched: the refused words had their errors first.
+    s.send("watch q$line Q$NONE C1");
+    const JsonValue refused = s.next("the error of Q$NONE");
+    c.check(refused["event"].text == "error" && refused["command"].text == "watch q$line Q$NONE C1",
+            "Q$NONE is refused with an error naming the command: " + s.lines().back());
+    const JsonValue watching = s.next("the answer to watch");
+    std::vector<std::string> named;
+    for (const JsonValue &word : watching["attributes"].items)
+        named.push_back(word.text);
+    c.check(watching["event"].text == "watching" && named == std::vector<std::string>{"Q$LINE", "C1"},
+            "watch is answered with the attributes it watches: " + s.lines().back());
     s.send("run");
     s.waitFor("finished");
     std::vector<std::int64_t> times, values, clockTimes, clockValues;
