@@ -137,8 +137,8 @@ void Document::collectNames()
             while (end < fieldEnd && isWordChar(text[end]))
                 ++end;
             if (end >= fieldEnd || text[end] != '$') {
-                occurrences_.push_back(
-                    {upper(text.substr(i, end - i)), {{line0, utf16Column(text, i)}, {line0, utf16Column(text, end)}}});
+                occurrences_.push_back({upper(text.substr(i, end - i)),
+                                        {{line0, utf16Column(text, i)}, {line0, utf16Column(text, end)}}});
             }
             i = end;
         }
@@ -238,8 +238,8 @@ StatementContext Document::contextAt(Position p) const
             context.slot = StatementContext::Slot::Operation;
         return context;
     }
-    context.operation = upper(prefix.substr(words[operationWord].first,
-                                            words[operationWord].second - words[operationWord].first));
+    context.operation = upper(
+        prefix.substr(words[operationWord].first, words[operationWord].second - words[operationWord].first));
     const Keyword *k = findKeyword(context.operation);
     std::size_t operandWord = operationWord + 1;
     if (k->conditions != nullptr) {

@@ -51,9 +51,9 @@ struct StatementContext
         Operands
     };
     Slot slot = Slot::None;
-    std::string operation;     // upper case, when known
-    std::size_t operand = 0;   // Operands: which one (0 for A)
-    std::string family;        // Operands: the family before a '$' the caret follows (Q$, FN$...)
+    std::string operation;   // upper case, when known
+    std::size_t operand = 0; // Operands: which one (0 for A)
+    std::string family;      // Operands: the family before a '$' the caret follows (Q$, FN$...)
 };
 
 class Document

@@ -8,9 +8,10 @@
 
 namespace {
 
-constexpr const char *kUsage = "Запуск: gpss-language-server [--stdio]\n"
-                               "        gpss-language-server --help | --version\n"
-                               "Сервер языка GPSS (Language Server Protocol) на стандартных вводе и выводе.\n";
+constexpr const char *kUsage =
+    "Запуск: gpss-language-server [--stdio]\n"
+    "        gpss-language-server --help | --version\n"
+    "Сервер языка GPSS (Language Server Protocol) на стандартных вводе и выводе.\n";
 
 bool readLine(std::string &line)
 {

@@ -277,7 +277,8 @@ Json Server::request(const std::string &method, const Json &params)
         return d == nullptr ? Json(nullptr) : blockGraph(*d);
     if (method == "textDocument/documentSymbol")
         return d == nullptr ? Json(nullptr) : documentSymbols(*d);
-    const Position p{params.at("position").at("line").get<int>(), params.at("position").at("character").get<int>()};
+    const Position p{params.at("position").at("line").get<int>(),
+                     params.at("position").at("character").get<int>()};
     if (d == nullptr)
         return nullptr;
     if (method == "textDocument/completion")
@@ -329,8 +330,10 @@ void Server::publish(const std::string &uri)
     const Document &d = documents_.at(uri);
     Json diagnostics = Json::array();
     for (const Diagnostic &e : d.errors()) {
-        diagnostics.push_back(
-            {{"range", toJson(d.errorRange(e))}, {"severity", kSeverityError}, {"source", "gpss"}, {"message", e.message}});
+        diagnostics.push_back({{"range", toJson(d.errorRange(e))},
+                               {"severity", kSeverityError},
+                               {"source", "gpss"},
+                               {"message", e.message}});
     }
     send_({{"jsonrpc", "2.0"},
            {"method", "textDocument/publishDiagnostics"},
@@ -356,7 +359,8 @@ Json Server::completion(const Document &d, Position p) const
         const Keyword *k = findKeyword(context.operation);
         std::istringstream words(k->conditions);
         for (std::string w; words >> w;)
-            items.push_back({{"label", w}, {"kind", kCompletionEnumMember}, {"detail", context.operation + " " + w}});
+            items.push_back(
+                {{"label", w}, {"kind", kCompletionEnumMember}, {"detail", context.operation + " " + w}});
         break;
     }
     case StatementContext::Slot::Operands:
