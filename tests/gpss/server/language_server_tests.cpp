@@ -249,11 +249,15 @@ void completion()
             CHECK(!got.count(w), "line " << c.line << ": offers " << w);
     }
     // An operation word carries its operands.
-    for (const Json &item :
-         s.ask(30, "textDocument/completion", at(5, 11, kCompletionUri))["result"]["items"]) {
-        if (item["label"] == "GENERATE")
+    const Json words = s.ask(30, "textDocument/completion", at(5, 11, kCompletionUri));
+    bool generate = false;
+    for (const Json &item : words["result"]["items"]) {
+        if (item["label"] == "GENERATE") {
+            generate = true;
             CHECK(item["detail"] == "GENERATE A,B,C,D,E", item.dump());
+        }
     }
+    CHECK(generate, "no GENERATE: " << words.dump());
 }
 
 void signatureHelp()
@@ -328,8 +332,8 @@ void documentSymbols()
 {
     Session s;
     std::map<std::string, int> kinds;
-    for (const Json &symbol :
-         s.ask(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}})["result"])
+    const Json symbols = s.ask(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+    for (const Json &symbol : symbols["result"])
         kinds[symbol["name"].get<std::string>()] = symbol["kind"].get<int>();
     const std::map<std::string, int> wanted = {{"SIMULATE", 24}, {"EXPO", 12},    {"WAIT", 23}, {"BACK", 20},
                                                {"AWAY", 20},     {"START 1", 24}, {"END", 24}};
