@@ -455,8 +455,8 @@ int main(int argc, char **argv)
         std::cerr << "usage: gpss_language_server_tests SERVER GPSSPC [CASE]\n";
         return 2;
     }
-    serverPath = argv[1];
-    simulatorPath = argv[2];
+    serverPath = std::filesystem::absolute(argv[1]).string();
+    simulatorPath = std::filesystem::absolute(argv[2]).string();
     if (access(serverPath.c_str(), X_OK) != 0 || access(simulatorPath.c_str(), X_OK) != 0) {
         std::cerr << "missing program: " << serverPath << " or " << simulatorPath << '\n';
         return 1;
