@@ -426,9 +426,6 @@ void vanishedClient()
         Session s;
         s.server.closeOutput();
         s.server.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
-        s.server.notify(
-            "textDocument/didOpen",
-            {{"textDocument", {{"uri", kUri}, {"languageId", "gpss"}, {"version", 1}, {"text", kModel}}}});
         CHECK(s.server.waitExit() == 1, "the server goes on after its output closed");
     }
 }
