@@ -172,6 +172,36 @@ bool fitsFamily(const std::string &family, const NameDefinition &def)
     return false;
 }
 
+// Whether operand `index` (0 for A) of a block names a block: a destination or a conjugate MATCH.
+bool namesBlock(const std::string &op, std::size_t index)
+{
+    if (op == "TRANSFER")
+        return index == 1 || index == 2;
+    if (op == "UNLINK")
+        return index == 1 || index == 5;
+    if (op == "GATE" || op == "SPLIT" || op == "LOOP")
+        return index == 1;
+    if (op == "TEST" || op == "LINK" || op == "PREEMPT" || op == "FUNAVAIL")
+        return index == 2;
+    if (op == "SELECT")
+        return index == 5;
+    return op == "MATCH" && index == 0;
+}
+
+// The statement that must define the entity operand `index` names, or nullptr when any name may stand.
+const char *definingStatement(const std::string &op, std::size_t index)
+{
+    if (index != 0)
+        return nullptr;
+    if (op == "ENTER" || op == "LEAVE" || op == "SUNAVAIL" || op == "SAVAIL")
+        return "STORAGE";
+    if (op == "TABULATE")
+        return "TABLE";
+    if (op == "MSAVEVALUE")
+        return "MATRIX";
+    return nullptr;
+}
+
 } // namespace
 
 void Server::error(const Json &id, int code, const std::string &message)
@@ -363,19 +393,26 @@ Json Server::completion(const Document &d, Position p) const
                 {{"label", w}, {"kind", kCompletionEnumMember}, {"detail", context.operation + " " + w}});
         break;
     }
-    case StatementContext::Slot::Operands:
-        if (context.family.empty()) {
+    case StatementContext::Slot::Operands: {
+        // A destination takes a block's label; a storage, table or matrix operand its defined names;
+        // after "FAMILY$" the names that family reads; any other operand an SNA or any name.
+        const bool block = context.family.empty() && namesBlock(context.operation, context.operand);
+        const char *defining =
+            context.family.empty() ? definingStatement(context.operation, context.operand) : nullptr;
+        if (context.family.empty() && !block && defining == nullptr) {
             for (const FamilyHelp &f : kFamilies)
                 items.push_back({{"label", f.family}, {"kind", kCompletionProperty}, {"detail", f.meaning}});
         }
         for (const NameDefinition &def : d.definitions()) {
-            if (!context.family.empty() && !fitsFamily(context.family, def))
+            if ((!context.family.empty() && !fitsFamily(context.family, def)) || (block && !def.block) ||
+                (defining != nullptr && def.operation != defining))
                 continue;
             items.push_back({{"label", def.name},
                              {"kind", completionKind(def.operation)},
                              {"detail", def.operation + ", строка " + std::to_string(def.line + 1)}});
         }
         break;
+    }
     }
     return {{"isIncomplete", false}, {"items", items}};
 }

@@ -212,7 +212,10 @@ const char *const kTyping = "EXPO    FUNCTION RN1,C2\n"
                             "        TEST \n"
                             "        TRANSFER ,\n"
                             "        GEN\n"
-                            "        SEIZE CLERK ; a comment \n";
+                            "        SEIZE CLERK ; a comment \n"
+                            "        ADVANCE \n"
+                            "WAIT    STORAGE 2\n"
+                            "        ENTER \n";
 
 std::set<std::string> labels(const Json &completion)
 {
@@ -233,11 +236,13 @@ void completion()
         std::vector<std::string> unwanted;
     };
     const Case cases[] = {
-        {2, 23, {"EXPO"}, {"TOP", "Q", "GENERATE"}},            // after FN$: functions only
-        {3, 13, {"GE", "NE", "L"}, {"GENERATE", "EXPO"}},       // TEST's condition word
-        {4, 18, {"TOP", "EXPO", "Q", "FN"}, {"GENERATE"}},      // an operand: names and SNA families
-        {5, 11, {"GENERATE", "TERMINATE", "STORAGE"}, {"TOP"}}, // the operation word
-        {6, 26, {}, {"GENERATE", "TOP", "Q"}},                  // in a comment: nothing
+        {2, 23, {"EXPO"}, {"TOP", "Q", "GENERATE"}},               // after FN$: functions only
+        {3, 13, {"GE", "NE", "L"}, {"GENERATE", "EXPO"}},          // TEST's condition word
+        {4, 18, {"TOP"}, {"EXPO", "Q", "GENERATE"}},               // a destination: block labels
+        {7, 16, {"TOP", "EXPO", "WAIT", "Q", "FN"}, {"GENERATE"}}, // any operand: names and SNA families
+        {9, 14, {"WAIT"}, {"TOP", "EXPO", "Q"}},                   // a storage: storages only
+        {5, 11, {"GENERATE", "TERMINATE", "STORAGE"}, {"TOP"}},    // the operation word
+        {6, 26, {}, {"GENERATE", "TOP", "Q"}},                     // in a comment: nothing
     };
     int id = 10;
     for (const Case &c : cases) {
