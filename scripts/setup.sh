@@ -30,8 +30,9 @@ run_packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools qt6-l10n-tools
   libqt6sql6-sqlite libqt6help6 libgl-dev qt6-translations-l10n qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   fonts-liberation2
+  nlohmann-json3-dev
 )
-test_packages=(python3 xvfb openbox xdotool x11-utils x11-xserver-utils xclip imagemagick)
+test_packages=(python3 xvfb openbox xdotool x11-utils x11-xserver-utils xclip imagemagick neovim)
 bench_packages=(python3-simpy3)
 fuzz_packages=(clang libclang-rt-dev)
 # libfile-mimeinfo-perl: without its mimetype, xdg-mime takes every model for text/plain.

@@ -10,6 +10,9 @@ struct Diagnostic
 {
     int line = 0; // 1-based line of the model file, 0 when no line applies
     std::string message;
+    // The offending field, in characters of the line: [column, endColumn); -1 when the whole line.
+    int column = -1;
+    int endColumn = -1;
 };
 
 // Thrown by the engine when the run cannot go on.

@@ -1,5 +1,7 @@
 #include "compiler.hpp"
 
+#include <map>
+
 namespace gpss {
 namespace compiler_detail {
 
@@ -128,9 +130,66 @@ void Compiler::compileStart(const Statement &st, Command &c)
 
 } // namespace compiler_detail
 
+namespace {
+
+// The field of a statement an error is about: the one holding a word the message quotes (an operand
+// of the field alone when it is one), else the operand field, else the operation word.
+FieldSpan offendingField(const Statement &st, const std::string &message)
+{
+    std::size_t quote = message.find('\'');
+    while (quote != std::string::npos) {
+        const std::size_t close = message.find('\'', quote + 1);
+        if (close == std::string::npos)
+            break;
+        const std::string word = message.substr(quote + 1, close - quote - 1);
+        quote = message.find('\'', close + 1);
+        if (word.empty())
+            continue;
+        if (word == st.label && st.labelSpan.begin >= 0)
+            return st.labelSpan;
+        if (word == st.condition && st.conditionSpan.begin >= 0)
+            return st.conditionSpan;
+        // The field is ASCII up to any other letter, so byte offsets in it are characters.
+        const std::size_t at = st.operandField.find(word);
+        if (at != std::string::npos && st.operandSpan.begin >= 0) {
+            std::size_t from = st.operandField.rfind(',', at);
+            from = from == std::string::npos ? 0 : from + 1;
+            std::size_t to = st.operandField.find(',', at + word.size());
+            to = to == std::string::npos ? st.operandField.size() : to;
+            const int base = st.operandSpan.begin;
+            return {base + characterColumn(st.operandField, from),
+                    base + characterColumn(st.operandField, to)};
+        }
+    }
+    if (st.operandSpan.begin >= 0)
+        return st.operandSpan;
+    return st.operationSpan;
+}
+
+void locateErrors(const ParsedSource &source, std::vector<Diagnostic> &errors)
+{
+    std::map<int, const Statement *> byLine;
+    for (const Statement &st : source.statements)
+        byLine.emplace(st.line, &st);
+    for (Diagnostic &d : errors) {
+        if (d.line <= 0 || d.column >= 0)
+            continue;
+        const auto found = byLine.find(d.line);
+        if (found == byLine.end())
+            continue;
+        const FieldSpan span = offendingField(*found->second, d.message);
+        d.column = span.begin;
+        d.endColumn = span.end;
+    }
+}
+
+} // namespace
+
 CompiledModel compileModel(const ParsedSource &source)
 {
-    return compiler_detail::Compiler(source).run();
+    CompiledModel compiled = compiler_detail::Compiler(source).run();
+    locateErrors(source, compiled.errors);
+    return compiled;
 }
 
 } // namespace gpss

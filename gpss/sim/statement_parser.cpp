@@ -165,7 +165,14 @@ public:
     }
 
 private:
-    void error(int line, std::string message) { out_.errors.push_back({line, std::move(message)}); }
+    void error(int line, std::string message, FieldSpan span = {})
+    {
+        out_.errors.push_back({line, std::move(message), span.begin, span.end});
+    }
+    FieldSpan spanOf(const std::string &line, const Token &t) const
+    {
+        return {characterColumn(line, t.column), characterColumn(line, t.column + t.text.size())};
+    }
 
     bool parseStatementLine(const std::string &line, int lineNo, Statement &st)
     {
@@ -182,29 +189,34 @@ private:
             if (tokens.size() < 2 || !secondIsOp) {
                 const bool blameSecond = tokens.size() > 1 && startsWithLetter(tokens[1].text) &&
                                          ((tokens[0].column == 0 && !hadLineNumber) || tokens.size() > 2);
-                const std::string_view word = blameSecond ? tokens[1].text : tokens[0].text;
+                const Token &blamed = blameSecond ? tokens[1] : tokens[0];
+                const std::string_view word = blamed.text;
                 std::string message = "неизвестная операция '";
                 message += quoteable(word);
                 message += hasNonAscii(word) ? "' (в слове есть не латинские буквы)" : "'";
-                error(lineNo, std::move(message));
+                error(lineNo, std::move(message), spanOf(line, blamed));
                 return false;
             }
             st.label = first;
+            st.labelSpan = spanOf(line, tokens[0]);
             if (!isValidName(st.label)) {
-                error(lineNo, "неверное имя метки " + invalidNameReason(std::string(tokens[0].text)));
+                error(lineNo, "неверное имя метки " + invalidNameReason(std::string(tokens[0].text)),
+                      st.labelSpan);
                 st.label.clear();
                 st.badLabel = true;
             }
             next = 1;
         }
         st.operation = upper(tokens[next].text);
+        st.operationSpan = spanOf(line, tokens[next]);
         ++next;
         if (takesCondition(st.operation)) {
             if (next >= tokens.size()) {
-                error(lineNo, "в операции " + st.operation + " не указано условие");
+                error(lineNo, "в операции " + st.operation + " не указано условие", st.operationSpan);
                 return false;
             }
             st.condition = upper(tokens[next].text);
+            st.conditionSpan = spanOf(line, tokens[next]);
             ++next;
         }
         if (next < tokens.size() && !takesNoOperands(st.operation)) {
@@ -212,6 +224,7 @@ private:
             if (!hasOptionalOperands(st.operation) || looksLikeOperandField(field)) {
                 st.operandField = upper(field);
                 st.operands = splitOperands(st.operandField);
+                st.operandSpan = spanOf(line, tokens[next]);
             }
         }
         return true;
@@ -241,7 +254,8 @@ private:
             if (!looksLikePointLine(tokens))
                 break;
             ++index_;
-            if (!readPointField(tokens[0].text, static_cast<int>(index_) + 1, wanted, st))
+            if (!readPointField(tokens[0].text, static_cast<int>(index_) + 1, wanted, st,
+                                spanOf(line, tokens[0])))
                 return;
         }
         if (static_cast<int>(st.points.size()) < wanted) {
@@ -250,7 +264,7 @@ private:
         }
     }
 
-    bool readPointField(std::string_view field, int lineNo, int wanted, Statement &st)
+    bool readPointField(std::string_view field, int lineNo, int wanted, Statement &st, FieldSpan span)
     {
         std::size_t start = 0;
         while (start <= field.size()) {
@@ -270,12 +284,14 @@ private:
             if (comma == std::string_view::npos || !parseReal(pair.substr(0, comma), point.x) ||
                 (!attributeY && !parseReal(pair.substr(comma + 1), point.y)) ||
                 (attributeY && point.yText.empty())) {
-                error(lineNo, "неверная точка функции '" + quoteable(pair) + "': ожидалось 'x,y'");
+                error(lineNo, "неверная точка функции '" + quoteable(pair) + "': ожидалось 'x,y'", span);
                 return false;
             }
             if (static_cast<int>(st.points.size()) >= wanted) {
-                error(lineNo, "функция '" + st.label + "': точек больше, чем объявлено (" +
-                                  std::to_string(wanted) + ")");
+                error(lineNo,
+                      "функция '" + st.label + "': точек больше, чем объявлено (" + std::to_string(wanted) +
+                          ")",
+                      span);
                 return false;
             }
             st.points.push_back(point);
@@ -322,6 +338,16 @@ std::string invalidNameReason(const std::string &word)
 ParsedSource parseStatements(const std::vector<std::string> &lines)
 {
     return Parser(lines).run();
+}
+
+int characterColumn(std::string_view line, std::size_t bytes)
+{
+    int column = 0;
+    for (std::size_t i = 0; i < bytes && i < line.size(); ++i) {
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80)
+            ++column;
+    }
+    return column;
 }
 
 } // namespace gpss

@@ -3,6 +3,7 @@
 #include "diagnostic.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gpss {
@@ -12,6 +13,13 @@ struct FunctionPoint
     double x = 0;
     double y = 0;
     std::string yText; // E and M functions: the attribute written as y
+};
+
+// Where a field stands in its line, in characters; begin -1 when the statement has no such field.
+struct FieldSpan
+{
+    int begin = -1;
+    int end = -1;
 };
 
 struct Statement
@@ -24,6 +32,11 @@ struct Statement
     std::string operandField;          // upper case, as written
     std::vector<std::string> operands; // operandField split at commas (empty ones kept)
     std::vector<FunctionPoint> points; // FUNCTION: the points read from the following lines
+    // The fields in the line, so an error can point at the one it is about.
+    FieldSpan labelSpan;
+    FieldSpan operationSpan;
+    FieldSpan conditionSpan;
+    FieldSpan operandSpan;
 };
 
 struct ParsedSource
@@ -38,6 +51,9 @@ bool isValidName(const std::string &word);
 std::string invalidNameReason(const std::string &word);
 
 ParsedSource parseStatements(const std::vector<std::string> &lines);
+
+// Characters (not bytes) of UTF-8 text before byte offset `bytes`.
+int characterColumn(std::string_view line, std::size_t bytes);
 
 constexpr std::size_t kMaxNameLength = 20;
 constexpr int kMaxFunctionPoints = 10000;

@@ -44,10 +44,12 @@ grep -qx 'ZVHelpDir=/usr/share/zelvar/help/zelvar.qch' /etc/xdg/Zelvar/1.0.conf
 
 step "the programs' options"
 "$top/tests/packaging/program_options_test.sh" "$version" /usr/bin/zelvar-configure /usr/bin/zelvar-summary \
-  /usr/bin/zelvar-cluster-submit /usr/lib/zelvar/gpss/gpsspc.exe /usr/lib/zelvar/gpss/gpssrept.exe
+  /usr/bin/zelvar-cluster-submit /usr/lib/zelvar/gpss/gpsspc.exe /usr/lib/zelvar/gpss/gpssrept.exe \
+  /usr/bin/gpss-language-server /usr/lib/zelvar/gpss/gpss-language-server
 
 step "manual pages, English and Russian"
-for page in zelvar zelvar-configure zelvar-summary zelvar-cluster-submit gpsspc.exe gpssrept.exe; do
+for page in zelvar zelvar-configure zelvar-summary zelvar-cluster-submit gpsspc.exe gpssrept.exe \
+  gpss-language-server; do
   for lang in "" ru/; do
     file=/usr/share/man/${lang}man1/$page.1.gz
     [ -f "$file" ] || { echo "no manual page $file"; exit 1; }
