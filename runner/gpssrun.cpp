@@ -75,8 +75,8 @@ QString reportQuestion(const ProcessStart::Outcome &outcome, const QList<Results
             text += QStringLiteral("\r… и ещё ошибок: %1").arg(errors.size() - 1);
         const bool lined = std::any_of(errors.cbegin(), errors.cend(),
                                        [](const ResultsFile::Error &e) { return e.line > 0; });
-        text += lined ? QStringLiteral("\rВсе ошибки покажет отчёт; двойной щелчок по ошибке ведёт к её "
-                                       "строке в модели.")
+        text += lined ? QStringLiteral("\rВсе ошибки покажет отчёт: двойной щелчок по ошибке или F4 ведёт "
+                                       "к её строке в модели.")
                       : QStringLiteral("\rПодробности покажет отчёт.");
     }
     return text + QStringLiteral("\rСоздать отчёт?");
