@@ -29,7 +29,8 @@ private slots:
         QTest::newRow("spin box, menu closed") << "spin" << int(Qt::PopupFocusReason) << false;
         QTest::newRow("marked edit, Tab") << "marked" << int(Qt::TabFocusReason) << true;
         QTest::newRow("marked edit, click") << "marked" << int(Qt::MouseFocusReason) << true;
-        QTest::newRow("plain edit") << "plain" << int(Qt::TabFocusReason) << false;
+        // A line edit selects itself on Tab; clicked, only a number field does.
+        QTest::newRow("plain edit, click") << "plain" << int(Qt::MouseFocusReason) << false;
     }
 
     void focusSelectsANumberFieldsText()
