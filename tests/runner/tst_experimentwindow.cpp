@@ -285,6 +285,7 @@ private slots:
         QFETCH(QString, how);
         const QString fake = m_gpss + QStringLiteral("gpsspc.exe");
         const QString started = m_temp.path() + QStringLiteral("/started");
+        QDir(started).removeRecursively(); // each case counts its own runs
         QVERIFY(QDir().mkpath(started));
         // The first run, which runs alone, ends at once with a good report; the later ones go on.
         QVERIFY(FakePrograms::writeScript(

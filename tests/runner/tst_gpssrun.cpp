@@ -331,6 +331,7 @@ void TestGpssRun::outcomes()
         QFile file(old);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("ZELVAR-GPSS-RESULTS\t1\nMODEL\tm\nERROR\t1\tстарая\nEND\t0\n").toUtf8());
+        QVERIFY(file.flush()); // written before its time is set back, or the write would set it again
         QVERIFY(
             file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
         file.close();
