@@ -125,7 +125,8 @@ private slots:
             if (!typedIn && edit && edit->isVisible()) {
                 typedIn = true;
                 edit->setText(typed);
-                QTest::keyClick(edit, Qt::Key_Return);
+                // Out of this poll, which must stay free to close a refusal's box that would wait.
+                QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
                 return;
             }
             if (waited.elapsed() > 5000) {
