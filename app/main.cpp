@@ -1,6 +1,7 @@
 #include "firstpaintprobe.h"
 #include "helpviewer.h"
 #include "mainunit.h"
+#include "numberfields.h"
 #include "qthelpbackend.h"
 #include "recoverystart.h"
 #include "resources.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelvar.png")));
     // The interface is Russian, so are the buttons and dialogs that Qt draws.
     installQtTranslations();
+    NumberFields::install();
 
     // The help viewer outlives the windows that call it and goes before the application object.
     Help::QtHelpBackend helpViewer;

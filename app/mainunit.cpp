@@ -1,6 +1,7 @@
 #include "mainunit.h"
 
 #include "aboutunit.h"
+#include "cascadelayout.h"
 #include "commandcaptions.h"
 #include "dialogs.h"
 #include "editorservices.h"
@@ -395,9 +396,26 @@ void TMainForm::tileChildren()
         top = bottom;
     }
 }
+// Overlaps the windows from the back one to the topmost, each offset by a title bar, all of one size
+// that stays readable however many there are (cascadeLayout). Minimized windows stay where they are.
 void TMainForm::cascadeChildren()
 {
-    m_mdi->cascadeSubWindows();
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *window : m_mdi->subWindowList(QMdiArea::StackingOrder)) {
+        if (window->isVisible() && !window->isMinimized())
+            windows << window;
+    }
+    if (windows.isEmpty())
+        return;
+    const int step =
+        m_mdi->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.constFirst()) +
+        m_mdi->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, windows.constFirst());
+    const QList<QRect> places = cascadeLayout(m_mdi->viewport()->rect(), int(windows.size()), step);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (windows.at(i)->isMaximized())
+            windows.at(i)->showNormal();
+        windows.at(i)->setGeometry(places.at(i));
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

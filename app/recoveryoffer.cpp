@@ -20,6 +20,14 @@ constexpr auto kDiscard = QMessageBox::No;
 constexpr auto kDiscardAll = QMessageBox::NoToAll;
 constexpr auto kDifference = QMessageBox::Open;
 constexpr int kDifferenceLines = 40;
+constexpr int kFirstLines = 3;
+constexpr int kLineWidth = 80;
+
+// A file to compare the text with; with none the whole text is new.
+bool hasFile(const RecoveryRecord::Record &record)
+{
+    return !record.path.isEmpty() && QFileInfo(record.path).isFile();
+}
 
 QString question(const RecoveryRecord::Record &record)
 {
@@ -36,6 +44,10 @@ QString question(const RecoveryRecord::Record &record)
         else if (disk.lastModified() > record.time)
             text += QStringLiteral("\rФайл на диске новее этого текста.");
     }
+    // Without a file its first lines tell which text it is.
+    if (!hasFile(record) && !record.text.trimmed().isEmpty())
+        text += QStringLiteral("\rОн начинается так:\r") +
+                firstLines(record.text, kFirstLines, kLineWidth).replace(u'\n', u'\r');
     return text + QStringLiteral("\rВосстановить его?");
 }
 
@@ -46,17 +58,27 @@ QMessageBox::StandardButton ask(QWidget *parent, const RecoveryRecord::Record &r
     message.buttonTexts = {{kRestore, QStringLiteral("&Восстановить")},
                            {kRestoreAll, QStringLiteral("Восстановить в&се")},
                            {kDiscard, QStringLiteral("&Отбросить")},
-                           {kDiscardAll, QStringLiteral("Отбросить вс&е")}};
-    if (!record.path.isEmpty() && QFileInfo(record.path).isFile()) {
-        message.buttons |= kDifference;
-        message.buttonTexts.insert(kDifference, QStringLiteral("&Разница"));
-    }
+                           {kDiscardAll, QStringLiteral("Отбросить вс&е")},
+                           {kDifference, QStringLiteral("&Разница")}};
+    message.buttons |= kDifference;
     return Dialogs::provider().message(parent, message);
 }
 
 void showDifference(QWidget *parent, const RecoveryRecord::Record &record)
 {
     QString text;
+    if (!hasFile(record)) {
+        QString body = record.text;
+        if (body.endsWith(u'\n'))
+            body.chop(1); // the last line's break starts no line of its own
+        const QString lines = lineDifference(QString(), body, kDifferenceLines);
+        text = record.path.isEmpty()
+                   ? QStringLiteral("Текст новой модели (\"+\" его строки):\r%1").arg(lines)
+                   : QStringLiteral("Файла %1 на диске нет: весь текст новый (\"+\" его строки):\r%2")
+                         .arg(record.path, lines);
+        Dialogs::notice(parent, text);
+        return;
+    }
     try {
         const QString difference = lineDifference(TextFile::read(record.path), record.text, kDifferenceLines);
         text = difference.isEmpty()

@@ -6,8 +6,9 @@ QString lineDifference(const QString &before, const QString &after, int maxLines
 {
     if (before == after)
         return {};
-    const QStringList a = before.split(u'\n');
-    const QStringList b = after.split(u'\n');
+    // An empty text has no lines, not one empty line: a new text is all "+".
+    const QStringList a = before.isEmpty() ? QStringList() : before.split(u'\n');
+    const QStringList b = after.isEmpty() ? QStringList() : after.split(u'\n');
     qsizetype first = 0;
     while (first < a.size() && first < b.size() && a[first] == b[first])
         ++first;
@@ -28,5 +29,22 @@ QString lineDifference(const QString &before, const QString &after, int maxLines
         lines = lines.mid(0, maxLines + 1);
         lines << QStringLiteral("… и ещё строк: %1").arg(more);
     }
+    return lines.join(u'\n');
+}
+
+QString firstLines(const QString &text, int maxLines, int maxWidth)
+{
+    QStringList lines = text.split(u'\n');
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+        lines.removeLast();
+    const qsizetype more = lines.size() - maxLines;
+    if (more > 0)
+        lines = lines.mid(0, maxLines);
+    for (QString &line : lines) {
+        if (line.size() > maxWidth)
+            line = line.left(maxWidth - 1) + u'…';
+    }
+    if (more > 0)
+        lines << QStringLiteral("… и ещё строк: %1").arg(more);
     return lines.join(u'\n');
 }

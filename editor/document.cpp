@@ -30,6 +30,17 @@ Document::Document(QObject *parent)
     updateColouring();
 }
 
+namespace {
+
+// The file meant when it was named, wherever the current folder goes later: Save and recovery
+// must never reach another file of the same relative name.
+QString absolutePath(const QString &path)
+{
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
 Document::Kind Document::kindFor(const QString &path)
 {
     return PathParts::extension(path).toLower() == QLatin1String(".gps") ? Kind::Model : Kind::Report;
@@ -54,7 +65,7 @@ QString Document::text() const
 
 void Document::load(const QString &path)
 {
-    m_fileName = path;
+    m_fileName = absolutePath(path);
     setKind(kindFor(path));
     const QString contents = TextFile::read(path);
     // Replacing the text is no edit: it raises neither the edit nor the passing modified signals.
@@ -72,7 +83,7 @@ void Document::load(const QString &path)
 void Document::restore(const QString &path, const QString &text)
 {
     if (!path.isEmpty()) {
-        m_fileName = path;
+        m_fileName = absolutePath(path);
         m_untitled = false;
         setKind(kindFor(path));
     }
@@ -93,7 +104,7 @@ void Document::save()
 
 void Document::saveAs(const QString &path)
 {
-    m_fileName = path;
+    m_fileName = absolutePath(path);
     m_untitled = false;
     save();
 }

@@ -26,7 +26,8 @@ public:
     // The text, laid out for a plain-text view; lines separated by paragraph breaks.
     QTextDocument *textDocument() const { return m_text; }
 
-    // The path as given to load or saveAs; "noname.gps" or empty for a new document.
+    // The absolute path of the file given to load, restore or saveAs (a relative one is taken from the
+    // current folder at that moment); "noname.gps" or empty for a new document.
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
@@ -44,8 +45,9 @@ public:
     // The whole text with '\n' between lines, every character kept (non-breaking spaces too).
     QString text() const;
 
-    // Takes the name and kind of path, then reads it. Throws AppError "Cannot open file <path>" when it
-    // can't be read; the name and kind are taken all the same and the text is left as it was.
+    // Takes the name and kind of path, then reads it. Throws AppError "Cannot open file <path>" (path as
+    // given) when it can't be read; the name and kind are taken all the same and the text is left as
+    // it was.
     void load(const QString &path);
 
     // Writes the text to fileName(); the modified state clears only once the file is wholly written.

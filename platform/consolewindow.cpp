@@ -1,5 +1,7 @@
 #include "consolewindow.h"
 
+#include "dialogs.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -49,7 +51,7 @@ ConsoleWindow::ConsoleWindow(const QString &programFileName, QWidget *parent)
     m_dropped->hide();
     m_abort->setObjectName(QStringLiteral("AbortBtn"));
     m_abort->setAutoDefault(false);
-    connect(m_abort, &QPushButton::clicked, this, &ConsoleWindow::reject);
+    connect(m_abort, &QPushButton::clicked, this, &ConsoleWindow::abortRequested);
     m_showTimer.setSingleShot(true);
     m_showTimer.setInterval(showIntervalMs);
     connect(&m_showTimer, &QTimer::timeout, this, &ConsoleWindow::showPending);
@@ -127,7 +129,18 @@ QString ConsoleWindow::text() const
 void ConsoleWindow::reject()
 {
     // Stay open: the window goes when the program has ended.
-    emit abortRequested();
+    if (m_abortQuestion.isEmpty()) {
+        emit abortRequested();
+        return;
+    }
+    if (m_asking)
+        return;
+    m_asking = true;
+    const bool yes =
+        Dialogs::confirm(this, m_abortQuestion, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    m_asking = false;
+    if (yes)
+        emit abortRequested();
 }
 
 void ConsoleWindow::showProgress(int done, int total, const QString &text)

@@ -10,7 +10,9 @@ class QProgressBar;
 class QPushButton;
 
 // What a started program prints, shown while it runs. Closing the window (close box, Esc or the abort
-// button) does not hide it: it asks for the program to be ended, and the window goes once it has.
+// button) does not hide it: it asks for the program to be ended, and the window goes once it has. With
+// an abort question set, Esc and the close box first ask it (a key pressed by chance must not end
+// long work); the abort button, pressed on purpose, does not.
 // A program may print without end: the window keeps only the last keptLines lines, each of at most
 // lineWidth characters (a longer one goes on in the next line), and says when it has dropped some.
 // Output is shown a few times a second, however fast it comes, so the window keeps answering.
@@ -33,6 +35,9 @@ public:
     // Lines the program has printed so far, dropped ones included.
     qint64 linesSeen() const { return m_linesSeen; }
 
+    // Yes/No question asked before Esc or the close box ends the program; empty: none (the default).
+    void setAbortQuestion(const QString &question) { m_abortQuestion = question; }
+
     void reject() override;
 
 signals:
@@ -54,4 +59,6 @@ private:
     bool m_replaceShown = false;
     int m_column = 0; // characters in the last line so far
     qint64 m_linesSeen = 0;
+    QString m_abortQuestion;
+    bool m_asking = false;
 };

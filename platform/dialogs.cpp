@@ -3,7 +3,9 @@
 #include "apptitle.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -11,6 +13,22 @@
 
 namespace Dialogs {
 namespace {
+
+// Qt's folder dialog refuses a name that does not exist yet ("not found"); a folder may be new, so
+// the one typed is made, as the dialog's own "new folder" would.
+class FolderDialog final : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1 && !chosen.constFirst().isEmpty() && !QFileInfo::exists(chosen.constFirst()))
+            QDir().mkpath(chosen.constFirst()); // one that can't be made is still refused below
+        QFileDialog::accept();
+    }
+};
 
 class QtProvider final : public Provider
 {
@@ -37,7 +55,7 @@ public:
 
     FileAnswer chooseFolder(QWidget *parent, const FileRequest &request) override
     {
-        QFileDialog dialog(parent, request.title, request.directory);
+        FolderDialog dialog(parent, request.title, request.directory);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         FileAnswer answer;

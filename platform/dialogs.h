@@ -69,7 +69,8 @@ public:
     virtual QMessageBox::StandardButton message(QWidget *parent, const Message &message) = 0;
     virtual FileAnswer openFile(QWidget *parent, const FileRequest &request) = 0;
     virtual FileAnswer saveFile(QWidget *parent, const FileRequest &request) = 0;
-    // A folder, existing or made in the dialog; the request's filter and file name are not used.
+    // A folder, existing or made in the dialog (a new one typed into it is made); the request's filter
+    // and file name are not used.
     virtual FileAnswer chooseFolder(QWidget *parent, const FileRequest &request) = 0;
     virtual bool print(QWidget *parent, QPrinter *printer) = 0;
     virtual bool printerSetup(QWidget *parent, QPrinter *printer) = 0;

@@ -43,6 +43,19 @@ void comeBack(QWidget *mainWindow)
 
 } // namespace
 
+QString whyNotStarted(const QString &programPath)
+{
+    const QFileInfo file(programPath);
+    if (!file.exists())
+        return QStringLiteral("файла нет");
+    if (file.isDir())
+        return QStringLiteral("это папка, а не программа");
+    if (!file.isExecutable())
+        return QStringLiteral("у файла нет права на выполнение");
+    return QStringLiteral(
+        "система не может выполнить этот файл (он повреждён или сделан для другой системы)");
+}
+
 Outcome run(const QString &programDirectory, const QString &workingDirectory, const QString &programFileName,
             const QStringList &arguments, QWidget *mainWindow)
 {

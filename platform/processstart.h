@@ -34,6 +34,10 @@ struct Outcome
     bool succeeded() const { return end == End::Exited && code == 0; }
 };
 
+// Why the program at programPath did not start, as a user can act on it (Russian, no full stop): the
+// file is missing, is not a runnable file, or the system refused it.
+QString whyNotStarted(const QString &programPath);
+
 // Starts QDir(programDirectory).absoluteFilePath(programFileName) (never looked up on PATH) in
 // workingDirectory with the given arguments and empty standard input, then waits in a local event loop
 // until it ends or the user aborts it from the console. mainWindow (may be null) is hidden meanwhile

@@ -80,10 +80,15 @@ void RunExperiment(RunTarget &target, const QString &gpssPath, QWidget *mainWind
     QElapsedTimer clock;
     clock.start();
     console.showProgress(0, choice.replications, ExperimentProgress::text(0, choice.replications, 0));
+    console.setAbortQuestion(QStringLiteral("Прервать эксперимент? Идущие прогоны будут остановлены, "
+                                            "сводка не будет составлена."));
     QObject::connect(&console, &ConsoleWindow::abortRequested, &runner, &ExperimentRunner::abort);
+    int endedWhole = 0; // replications that ended before the experiment was ended
     QObject::connect(
         &runner, &ExperimentRunner::replicationEnded, &console,
-        [&console, &clock](int number, int ended, int total, const QString &failure) {
+        [&console, &clock, &runner, &endedWhole](int number, int ended, int total, const QString &failure) {
+            if (!runner.wasAborted())
+                endedWhole = ended;
             console.showProgress(ended, total, ExperimentProgress::text(ended, total, clock.elapsed()));
             if (!failure.isEmpty())
                 console.appendOutput(QStringLiteral("Прогон %1: %2\n").arg(number).arg(failure).toUtf8());
@@ -94,8 +99,13 @@ void RunExperiment(RunTarget &target, const QString &gpssPath, QWidget *mainWind
     console.show();
     loop.exec();
     console.hide();
-    if (runner.wasAborted())
+    if (runner.wasAborted()) {
+        Dialogs::notice(target.window(), QStringLiteral("Эксперимент прерван: прогонов завершено %1 из %2, "
+                                                        "сводка не составлена.")
+                                             .arg(endedWhole)
+                                             .arg(choice.replications));
         return;
+    }
 
     ExperimentSummary::Header header;
     const QString report = experimentReportName(documentName);

@@ -1,5 +1,7 @@
 #include "experimentrunner.h"
 
+#include "processstart.h"
+
 #include "apperror.h"
 #include "gpssnames.h"
 #include "replicationresults.h"
@@ -132,7 +134,9 @@ void ExperimentRunner::ended(QProcess *process)
     if (process->property("failure").isValid()) {
         replication.failure = process->property("failure").toString();
     } else if (process->error() == QProcess::FailedToStart) {
-        replication.failure = QStringLiteral("%1 не запускается: %2").arg(program, process->errorString());
+        replication.failure = QStringLiteral("программа %1 не запускается: %2")
+                                  .arg(QDir::toNativeSeparators(m_plan.simulator),
+                                       ProcessStart::whyNotStarted(m_plan.simulator));
     } else if (m_aborting) {
         replication.failure = QStringLiteral("прерван");
     } else {

@@ -14,13 +14,23 @@ namespace {
 constexpr int nameWidth = 36;
 constexpr int numberWidth = 15;
 
+// Every figure that varies is written with the same six decimals, whatever its size or whether its
+// mean happens to be whole, so a column reads alike from row to row.
+constexpr int decimals = 6;
+
 QString number(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("-");
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
+    return QString::number(value, 'f', decimals);
+}
+
+// A figure that never changed: a count stays a whole number.
+QString constantNumber(double value)
+{
+    if (!std::isnan(value) && value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(value, 'f', 0);
-    return QString::number(value, 'f', std::fabs(value) < 1000 ? 6 : 3);
+    return number(value);
 }
 
 QString row(const QString &name, const QStringList &cells)
@@ -129,7 +139,7 @@ QString build(const Header &header, const QList<Replication> &replications)
         const QString shownName =
             values.size() < used.size() ? name + QStringLiteral(" (%1 прог.)").arg(values.size()) : name;
         if (s.allEqual()) {
-            constant << row(shownName, {number(s.min)});
+            constant << row(shownName, {constantNumber(s.min)});
         } else {
             varying << row(shownName, {number(s.mean), number(s.halfWidth), number(s.min), number(s.max)});
             reportVaries[collected.report.value(name)] = true;

@@ -4,14 +4,19 @@
 #include "dialogs.h"
 #include "gpssnames.h"
 #include "processstart.h"
+#include "resultsfile.h"
 #include "rundirectory.h"
 #include "runnames.h"
 #include "runtarget.h"
 #include "textfile.h"
 #include "workingdirectory.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,8 +38,24 @@ private:
     QString m_path;
 };
 
-// The question after the simulator: what became of the run, and whether to make the report.
-QString reportQuestion(const ProcessStart::Outcome &outcome)
+// What the simulator's exit code says went wrong (the codes of the bundled simulator).
+QString failedRun(int code)
+{
+    switch (code) {
+    case 1:
+        return QStringLiteral("В модели найдены ошибки, моделирование не выполнялось (код 1).");
+    case 2:
+        return QStringLiteral("Моделирование остановлено ошибкой (код 2).");
+    case 3:
+        return QStringLiteral("Файл модели не прочитан (код 3).");
+    default:
+        return QStringLiteral("Моделирование завершено с ошибками (код %1).").arg(code);
+    }
+}
+
+// The question after the simulator: what became of the run, and whether to make the report. A failed
+// run names its first error, as the results file has it, and where the user finds them all.
+QString reportQuestion(const ProcessStart::Outcome &outcome, const QList<ResultsFile::Error> &errors)
 {
     using End = ProcessStart::Outcome::End;
     switch (outcome.end) {
@@ -45,10 +66,31 @@ QString reportQuestion(const ProcessStart::Outcome &outcome)
     default:
         break;
     }
-    if (outcome.code != 0)
-        return QStringLiteral("Моделирование завершено с ошибками (код %1).\rСоздать отчёт?")
-            .arg(outcome.code);
-    return QStringLiteral("Моделирование завершено.\rСоздать отчёт?");
+    if (outcome.code == 0)
+        return QStringLiteral("Моделирование завершено.\rСоздать отчёт?");
+    QString text = failedRun(outcome.code);
+    if (!errors.isEmpty()) {
+        text += u'\r' + errors.constFirst().text();
+        if (errors.size() > 1)
+            text += QStringLiteral("\r… и ещё ошибок: %1").arg(errors.size() - 1);
+        const bool lined = std::any_of(errors.cbegin(), errors.cend(),
+                                       [](const ResultsFile::Error &e) { return e.line > 0; });
+        text += lined ? QStringLiteral("\rВсе ошибки покажет отчёт: двойной щелчок по ошибке или F4 ведёт "
+                                       "к её строке в модели.")
+                      : QStringLiteral("\rПодробности покажет отчёт.");
+    }
+    return text + QStringLiteral("\rСоздать отчёт?");
+}
+
+// The errors in the results file of the run that started at since; none from a file older than that
+// (the simulator could not write it, and the file is an earlier run's).
+QList<ResultsFile::Error> runErrors(const QString &runDir, const QDateTime &since)
+{
+    const QString path = QDir(runDir).filePath(resultsFile);
+    const QFileInfo results(path);
+    if (!results.isFile() || results.lastModified() < since)
+        return {};
+    return ResultsFile::read(path).errors;
 }
 
 // Why no report window opens after a report program that started; empty when it did its work.
@@ -114,18 +156,21 @@ void StartRun(RunTarget &target, const QString &gpssPath, QWidget *mainWindow)
 
     const QString documentName = target.documentName();
     TempCopyRemover copy(run.MakeTempCopy(documentName));
+    // File times may be coarser than the clock: a second's leeway still tells an earlier run's file.
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     const ProcessStart::Outcome simulation =
         run.RunGpssProgram(simulatorProgram, {QLatin1Char('@') + RunNames::tempCopyName(documentName)});
     copy.removeNow();
     if (simulation.started())
-        run.OfferReport(simulation);
+        run.OfferReport(simulation,
+                        simulation.succeeded() ? QList<ResultsFile::Error>() : runErrors(runDir, started));
     workingDirectory.restore();
 }
 
-void GpssRun::OfferReport(const ProcessStart::Outcome &simulation)
+void GpssRun::OfferReport(const ProcessStart::Outcome &simulation, const QList<ResultsFile::Error> &errors)
 {
-    if (Dialogs::confirm(m_target.window(), reportQuestion(simulation), QMessageBox::Yes | QMessageBox::No) !=
-        QMessageBox::Yes)
+    if (Dialogs::confirm(m_target.window(), reportQuestion(simulation, errors),
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const QString report = RunNames::reportName(m_target.documentName());
     const QString reportPath = QDir(m_runDir).filePath(report);

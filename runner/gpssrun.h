@@ -1,6 +1,9 @@
 #pragma once
 
 #include "processstart.h"
+#include "resultsfile.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -26,9 +29,10 @@ public:
     // Runs a GPSS program of the GPSS directory in the run folder; when it can't be started, says so.
     ProcessStart::Outcome RunGpssProgram(const QString &programFileName, const QStringList &arguments);
 
-    // After a simulation that left its results in the run folder: asks whether to make the report,
-    // then makes it and opens it in a window of its own. Throws AppError when an old report won't go.
-    void OfferReport(const ProcessStart::Outcome &simulation);
+    // After a simulation that left its results in the run folder: asks whether to make the report
+    // (naming the first of errors, those of a failed run), then makes it and opens it in a window of its
+    // own. Throws AppError when an old report won't go.
+    void OfferReport(const ProcessStart::Outcome &simulation, const QList<ResultsFile::Error> &errors = {});
 
 private:
     RunTarget &m_target;

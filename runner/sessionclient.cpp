@@ -1,5 +1,7 @@
 #include "sessionclient.h"
 
+#include "processstart.h"
+
 #include "apperror.h"
 #include "gpssnames.h"
 #include "runnames.h"
@@ -176,7 +178,9 @@ void SessionClient::processError(QProcess::ProcessError error)
 {
     if (error != QProcess::FailedToStart)
         return;
-    m_error = QStringLiteral("Не удаётся запустить %1: %2").arg(m_process.program(), m_process.errorString());
+    m_error = QStringLiteral("Не удаётся запустить программу моделирования %1: %2.")
+                  .arg(QDir::toNativeSeparators(m_process.program()),
+                       ProcessStart::whyNotStarted(m_process.program()));
     finish();
 }
 

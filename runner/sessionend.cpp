@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "gpssnames.h"
 #include "gpssrun.h"
+#include "resultsfile.h"
 #include "rundirectory.h"
 #include "runtarget.h"
 #include "sessionclient.h"
@@ -34,5 +35,7 @@ void EndSession(RunTarget &target, const QString &gpssPath, const SessionClient 
     ProcessStart::Outcome outcome;
     outcome.end = aborted ? ProcessStart::Outcome::End::Aborted : ProcessStart::Outcome::End::Exited;
     outcome.code = aborted ? 0 : state.exitCode;
-    GpssRun(target, gpssDir, runDir, mainWindow).OfferReport(outcome);
+    GpssRun(target, gpssDir, runDir, mainWindow)
+        .OfferReport(outcome,
+                     outcome.succeeded() ? QList<ResultsFile::Error>() : ResultsFile::read(to).errors);
 }

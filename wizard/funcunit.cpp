@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "errorguard.h"
 #include "helpviewer.h"
+#include "numberfields.h"
 #include "numbertext.h"
 #include "pointgrid.h"
 #include "points.h"
@@ -170,6 +171,8 @@ void TFuncForm::createParametersPage()
     FFStepSpEd = named(new QSpinBox, "FFStepSpEd");
     FFStepSpEd->setRange(1, 999999);
     FFStepSpEd->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    NumberFields::mark(FFIntStart);
+    NumberFields::mark(FFIntEnd);
 
     auto *grid = new QGridLayout(FFPanel);
     grid->addWidget(FFNameLbl, 0, 0);
@@ -265,6 +268,8 @@ void TFuncForm::createFormulaPage()
     AEdit = named(new QLineEdit, "AEdit");
     BLbl = fieldLabel(QStringLiteral("B="), "BLbl");
     BEdit = named(new QLineEdit, "BEdit");
+    NumberFields::mark(AEdit);
+    NumberFields::mark(BEdit);
     auto *grid = new QGridLayout(PanMFuncs);
     grid->addWidget(CommView, 0, 0, 1, 2);
     grid->addWidget(FuncView, 0, 2, 1, 2);

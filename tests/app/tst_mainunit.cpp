@@ -1,5 +1,6 @@
 #include "aboutunit.h"
 #include "callbackchecks.h"
+#include "cascadelayout.h"
 #include "editoractions.h"
 #include "editunit.h"
 #include "gpssexamples.h"
@@ -533,6 +534,41 @@ private slots:
             QVERIFY(editors.at(0)->parentWidget()->geometry().intersects(
                 editors.at(1)->parentWidget()->geometry()));
         }
+        // Cascaded after tiling, no window keeps its thin strip: each is two thirds of the area or more.
+        editors.first()->Cascade1Click();
+        for (TEditForm *editor : std::as_const(editors)) {
+            const QRect r = editor->parentWidget()->geometry();
+            QVERIFY2(r.width() >= area.width() * 2 / 3 && r.height() >= area.height() * 2 / 3,
+                     qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
+            QVERIFY(area.contains(r));
+        }
+        if (count > 1) // the topmost stays in front, below and right of the others
+            QVERIFY(editors.at(0)->parentWidget()->geometry().top() >
+                    editors.at(1)->parentWidget()->geometry().top());
+    }
+
+    // Cascade's places: readable sizes, one step apart, starting again at the corner when out of room.
+    void cascadePlaces_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<QRect>>("places");
+        const QRect area(0, 0, 600, 300);
+        QTest::newRow("one") << 1 << QList<QRect>{area};
+        QTest::newRow("three, room enough")
+            << 3 << QList<QRect>{{0, 0, 540, 240}, {30, 30, 540, 240}, {60, 60, 540, 240}};
+        // Ten steps would leave 300 - 270 = 30 pixels of height: two thirds it is, and the steps wrap.
+        QList<QRect> ten;
+        for (int i = 0; i < 10; ++i)
+            ten << QRect((i % 4) * 30, (i % 4) * 30, 400, 200);
+        QTest::newRow("ten, wrapping") << 10 << ten;
+        QTest::newRow("none") << 0 << QList<QRect>{};
+    }
+
+    void cascadePlaces()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<QRect>, places);
+        QCOMPARE(cascadeLayout(QRect(0, 0, 600, 300), count, 30), places);
     }
 
     void statusPanelsShowTheirTextWhole_data()

@@ -15,6 +15,7 @@
 #include "textfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,7 +72,11 @@ private slots:
         const Dialogs::Message second = dialogs.seen().at(1).message;
         QVERIFY2(second.text.startsWith(QStringLiteral("Найден несохранённый текст новой модели")),
                  qPrintable(second.text));
-        QVERIFY(!(second.buttons & QMessageBox::Open)); // no file to compare with
+        // No file to compare with: its first lines say which text it is.
+        QVERIFY2(second.text.endsWith(QStringLiteral(".\rОн начинается так:\r* Новая модель: ёмкость 2\r"
+                                                     "         STORAGE   2\rВосстановить его?")),
+                 qPrintable(second.text));
+        QVERIFY(second.buttons & QMessageBox::Open);
 
         QCOMPARE(form.editors().size(), 2);
         TEditForm *unnamed = form.editors().at(0);
@@ -143,6 +148,42 @@ private slots:
         QVERIFY(form.editors().isEmpty());
     }
 
+    // A text without a file on disk (a new model, or its file gone) shows its lines as all new.
+    void differenceWithoutFile_data()
+    {
+        QTest::addColumn<bool>("newModel");
+        QTest::newRow("new model") << true;
+        QTest::newRow("file gone") << false;
+    }
+    void differenceWithoutFile()
+    {
+        QFETCH(bool, newModel);
+        if (!newModel)
+            QVERIFY(QFile::remove(m_bank));
+        RecoveryService service(m_root);
+        RecoveryService::setCurrent(&service);
+        TMainForm form;
+        ScriptedDialogs dialogs;
+        const QString lines =
+            newModel
+                ? QStringLiteral("Строки с 1:\n+ * Новая модель: ёмкость 2\n+          STORAGE   2")
+                : QStringLiteral("Строки с 1:\n+ * Банк\n+          GENERATE  10,5\n+          TERMINATE 1");
+        const QString shown =
+            newModel ? QStringLiteral("Текст новой модели (\"+\" его строки):\r") + lines
+                     : QStringLiteral("Файла %1 на диске нет: весь текст новый (\"+\" его строки):\r%2")
+                           .arg(m_bank, lines);
+        if (newModel)
+            dialogs.message({}, QMessageBox::No);
+        dialogs.message({}, QMessageBox::Open).message(shown).message({}, QMessageBox::No);
+        if (!newModel)
+            dialogs.message({}, QMessageBox::No);
+        offerRecovery(service, form, &form);
+        VERIFY_DIALOGS(dialogs);
+        const QString asked = dialogs.seen().at(newModel ? 1 : 0).message.text;
+        QVERIFY2(asked.contains(QStringLiteral("\rОн начинается так:\r")), qPrintable(asked));
+        QVERIFY(form.editors().isEmpty());
+    }
+
     void damagedTextIsSaid()
     {
         writeBytes(m_left + QStringLiteral("/3.zvr"),
@@ -202,7 +243,10 @@ private slots:
                                                     << "Строки с 1:\n- x\n- y";
         QTest::newRow("cut short") << "1\n2\n3\n4"
                                    << ""
-                                   << "Строки с 1:\n- 1\n- 2\n… и ещё строк: 3";
+                                   << "Строки с 1:\n- 1\n- 2\n… и ещё строк: 2";
+        QTest::newRow("all new") << ""
+                                 << "a\nb"
+                                 << "Строки с 1:\n+ a\n+ b";
     }
     void differenceOfLines()
     {
@@ -210,6 +254,26 @@ private slots:
         QFETCH(QString, after);
         QFETCH(QString, difference);
         QCOMPARE(lineDifference(before, after, 2), difference);
+    }
+
+    void firstLinesOfText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("short") << "a\nb\n"
+                               << "a\nb";
+        QTest::newRow("blank end") << "a\n\n  \n"
+                                   << "a";
+        QTest::newRow("more") << "1\n2\n3\n4"
+                              << "1\n2\n… и ещё строк: 2";
+        QTest::newRow("long line") << "abcdefgh"
+                                   << "abcde…";
+    }
+    void firstLinesOfText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, lines);
+        QCOMPARE(firstLines(text, 2, 6), lines);
     }
 
 private:

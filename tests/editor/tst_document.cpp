@@ -3,7 +3,10 @@
 #include "testfiles.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +127,53 @@ private slots:
         QVERIFY(!document.isModel());
         QVERIFY(document.isUntitled());
         QCOMPARE(document.text(), QStringLiteral("kept"));
+    }
+
+    // A relative path names the file of the folder current when it was given: after a change of
+    // folder, Save still writes that file, never one of the same relative name in the new folder.
+    void relativePathMeansTheFileNamedThen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("load") << "load";
+        QTest::newRow("restore") << "restore";
+        QTest::newRow("saveAs") << "saveAs";
+    }
+
+    void relativePathMeansTheFileNamedThen()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        const QString relative = QStringLiteral("rec/rec1.gps");
+        const QString real = m_dir.filePath(relative);
+        const QString decoy = QDir(other.path()).filePath(relative);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("rec")));
+        QVERIFY(QDir(other.path()).mkpath(QStringLiteral("rec")));
+        writeBytes(real, "REAL\r\n");
+        writeBytes(decoy, "DECOY\r\n");
+        const QString started = QDir::currentPath();
+        auto back = qScopeGuard([&] { QDir::setCurrent(started); });
+
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        Document document;
+        if (how == QLatin1String("load")) {
+            document.load(relative);
+        } else if (how == QLatin1String("restore")) {
+            document.restore(relative, QStringLiteral("REAL"));
+        } else {
+            typeAtEnd(document, QStringLiteral("REAL"));
+            document.saveAs(relative);
+        }
+        QCOMPARE(document.fileName(), QFileInfo(real).absoluteFilePath());
+        QVERIFY(QFileInfo(document.fileName()).isAbsolute());
+
+        QVERIFY(QDir::setCurrent(other.path()));
+        typeAtEnd(document, QStringLiteral(" SAVED"));
+        document.save();
+        // A loaded file keeps its line break before the typing.
+        QCOMPARE(readBytes(real),
+                 how == QLatin1String("load") ? QByteArray("REAL\r\n SAVED") : QByteArray("REAL SAVED"));
+        QCOMPARE(readBytes(decoy), QByteArray("DECOY\r\n"));
     }
 
     // The modified state is the text's own: edits set it, a save, a load or an undo back to the saved

@@ -34,7 +34,7 @@ void TestBundledPrograms::modelToReport_data()
                                               "         END\n")
                             << QStringLiteral("KASSA")
                             << QStringLiteral("Моделирование завершено.\rСоздать отчёт?");
-    // A faulty model still gives a report, and it names the line at fault.
+    // A faulty model still gives a report, and it names the line at fault; so does the question.
     QTest::newRow("an error") << QStringLiteral("* касса банка\n"
                                                 "         GENERATE  10,5\n"
                                                 "         SEIZZE    KASSA\n"
@@ -42,7 +42,10 @@ void TestBundledPrograms::modelToReport_data()
                                                 "         START     100\n")
                               << QStringLiteral("Строка 3")
                               << QStringLiteral(
-                                     "Моделирование завершено с ошибками (код 1).\rСоздать отчёт?");
+                                     "В модели найдены ошибки, моделирование не выполнялось (код 1).\r"
+                                     "Строка 3: неизвестная операция 'SEIZZE'\r"
+                                     "Все ошибки покажет отчёт: двойной щелчок по ошибке или F4 ведёт к "
+                                     "её строке в модели.\rСоздать отчёт?");
 }
 
 void TestBundledPrograms::modelToReport()

@@ -202,9 +202,12 @@ private slots:
         QVERIFY2(runToEnd(runner, list, 30000), "the experiment did not finish in time");
         QVERIFY(runner.isFinished());
         QCOMPARE(list.size(), 3);
+        // Said in words a user acts on: which program, and why.
+        const QString said =
+            QStringLiteral("программа %1 не запускается: файла нет")
+                .arg(QDir::toNativeSeparators(temp.filePath(QStringLiteral("missing/gpsspc.exe"))));
         for (const auto &r : list)
-            QVERIFY2(r.failure.startsWith(QStringLiteral("gpsspc.exe не запускается")),
-                     qPrintable(r.failure));
+            QCOMPARE(r.failure, said);
     }
 
     void abortEndsEveryRunAndRemovesEveryFolder()

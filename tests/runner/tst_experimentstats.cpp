@@ -4,6 +4,7 @@
 #include "replicationresults.h"
 #include "replicationseeds.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -183,6 +184,43 @@ private slots:
                  QStringLiteral("FACILITY F UTIL. 0.800000 0.631375 0.700000 0.900000"));
         QCOMPARE(lineOf(QStringLiteral("END_TIME")), QStringLiteral("END_TIME 1000"));
         QVERIFY(text.indexOf(QStringLiteral("END_TIME")) > text.indexOf(QStringLiteral("ОДИНАКОВЫЕ")));
+    }
+
+    // The figures that vary are written with one precision, large or small, whole or not; a constant
+    // count stays whole.
+    void summaryWritesOnePrecision()
+    {
+        auto replication = [](double entries, double time, double util) {
+            ExperimentSummary::Replication r;
+            r.label = QStringLiteral("Прогон");
+            r.reports.append(ReplicationResults::Figures{{QStringLiteral("END_TIME"), 5000},
+                                                         {QStringLiteral("FACILITY F ENTRIES"), entries},
+                                                         {QStringLiteral("FACILITY F AVE. TIME"), time},
+                                                         {QStringLiteral("FACILITY F UTIL."), util}});
+            return r;
+        };
+        const QString text =
+            ExperimentSummary::build({QStringLiteral("m.gps"), 95, QString()},
+                                     {replication(10, 1500.25, 0.5), replication(12, 1700.75, 0.7)});
+        const QStringList lines = text.split(u'\n');
+        const auto cellsOf = [&](const QString &start) {
+            for (const QString &line : lines)
+                if (line.trimmed().startsWith(start))
+                    return line.mid(36).simplified().split(u' ');
+            return QStringList();
+        };
+        const QRegularExpression six(QStringLiteral("^-?\\d+\\.\\d{6}$"));
+        for (const QString &figure :
+             {QStringLiteral("FACILITY F ENTRIES"), QStringLiteral("FACILITY F AVE. TIME"),
+              QStringLiteral("FACILITY F UTIL.")}) {
+            const QStringList cells = cellsOf(figure);
+            QCOMPARE(cells.size(), 4);
+            for (const QString &cell : cells)
+                QVERIFY2(six.match(cell).hasMatch(), qPrintable(figure + u' ' + cell));
+        }
+        QCOMPARE(cellsOf(QStringLiteral("FACILITY F ENTRIES")).constFirst(), QStringLiteral("11.000000"));
+        QCOMPARE(cellsOf(QStringLiteral("FACILITY F AVE. TIME")).constFirst(), QStringLiteral("1600.500000"));
+        QCOMPARE(cellsOf(QStringLiteral("END_TIME")), QStringList{QStringLiteral("5000")});
     }
 
     // What the summary says about its replications as a whole: never a missing figure in the header,

@@ -33,6 +33,8 @@
 #include <functional>
 #include <memory>
 
+#include <signal.h>
+
 namespace {
 
 const QByteArray model = "* M/M/1\r\n"
@@ -80,6 +82,22 @@ void answerDialog(ExperimentDialog *dialog, CallbackChecks &checks,
     }
     setUp(replications, confidence, atOnce);
     buttons->button(QDialogButtonBox::Ok)->click();
+}
+
+// How many of the runs that wrote their process number into folder still live.
+int runsAlive(const QString &folder)
+{
+    int alive = 0;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const int pid = file.readAll().trimmed().toInt();
+        if (pid > 0 && ::kill(pid, 0) == 0)
+            ++alive;
+    }
+    return alive;
 }
 
 template <typename T> T *visibleTopLevel()
@@ -255,10 +273,22 @@ private slots:
         QCOMPARE(editor->REdit()->textCursor().blockNumber() + 1, 4);
     }
 
+    // The abort button ends the experiment at once; Esc asks first, and only Yes ends it. An ended
+    // experiment says so.
+    void abortFromTheConsole_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << "button";
+        QTest::newRow("Esc, Yes") << "esc yes";
+        QTest::newRow("Esc, No, then the button") << "esc no";
+    }
+
     void abortFromTheConsole()
     {
+        QFETCH(QString, how);
         const QString fake = m_gpss + QStringLiteral("gpsspc.exe");
         const QString started = m_temp.path() + QStringLiteral("/started");
+        QDir(started).removeRecursively(); // each case counts its own runs
         QVERIFY(QDir().mkpath(started));
         // The first run, which runs alone, ends at once with a good report; the later ones go on.
         QVERIFY(FakePrograms::writeScript(
@@ -273,10 +303,18 @@ private slots:
         host.gpss = m_gpss;
         TEditForm *editor = host.create();
         editor->LoadFile(m_modelPath);
+        const QString question = QStringLiteral(
+            "Прервать эксперимент? Идущие прогоны будут остановлены, сводка не будет составлена.");
+        ScriptedDialogs dialogs;
+        if (how != QLatin1String("button"))
+            dialogs.message(question, how == QLatin1String("esc yes") ? QMessageBox::Yes : QMessageBox::No);
+        dialogs.message(
+            QStringLiteral("Эксперимент прерван: прогонов завершено 1 из 10, сводка не составлена."));
 
         bool clicked = false;
         CallbackChecks checks;
         QElapsedTimer sinceConsole;
+        QElapsedTimer sinceNo;
         Driver driver([&] {
             if (auto *dialog = qobject_cast<ExperimentDialog *>(QApplication::activeModalWidget())) {
                 answerDialog(dialog, checks,
@@ -300,6 +338,23 @@ private slots:
                 console->reject();
                 return true;
             }
+            if (how == QLatin1String("esc yes")) {
+                QTest::keyClick(console, Qt::Key_Escape);
+                clicked = ready;
+                return true;
+            }
+            if (how == QLatin1String("esc no")) {
+                if (!sinceNo.isValid()) {
+                    QTest::keyClick(console, Qt::Key_Escape);
+                    sinceNo.start();
+                    return false;
+                }
+                // Answered No: the runs go on, long after an abort would have ended them.
+                if (sinceNo.elapsed() < 500)
+                    return false;
+                if (!checks.check(runsAlive(started) == 2, QStringLiteral("the runs ended after No")))
+                    return true;
+            }
             abort->click();
             clicked = ready;
             return true;
@@ -307,6 +362,7 @@ private slots:
         editor->actions().Experiment1->trigger();
 
         VERIFY_CALLBACKS(checks);
+        VERIFY_DIALOGS(dialogs);
         QVERIFY2(clicked, "the console never came, or the runs ended before the abort");
         QCOMPARE(host.area.subWindowList().size(), 1);
         QVERIFY(!QFileInfo::exists(m_gpss + QStringLiteral("мой банк.exp.rpt")));

@@ -7,6 +7,7 @@
 #include "testsettings.h"
 #include "textfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,8 @@ enum Setup
     NoReportProgram,
     NoReportFile,
     SimulatorErrors,
+    SimulatorErrorsNamed,
+    StaleResults,
     SimulatorCrash,
     ReportProgramFails,
     OldReportThenFailure,
@@ -38,7 +41,7 @@ enum Setup
 const QString finished = QStringLiteral("Моделирование завершено.\rСоздать отчёт?");
 const QString envVariables[] = {QStringLiteral("FAKE_GPSSREPT_NO_REPORT"),
                                 QStringLiteral("FAKE_GPSSREPT_STATUS"), QStringLiteral("FAKE_GPSSPC_STATUS"),
-                                QStringLiteral("FAKE_GPSSPC_CRASH")};
+                                QStringLiteral("FAKE_GPSSPC_CRASH"), QStringLiteral("FAKE_GPSSPC_RESULTS")};
 
 void clearFakeSettings()
 {
@@ -244,8 +247,21 @@ void TestGpssRun::outcomes_data()
     // A simulator that ran but failed still offers the report, which shows its errors.
     QTest::newRow("model errors")
         << SimulatorErrors << model
-        << QStringList{"?Моделирование завершено с ошибками (код 1).\rСоздать отчёт?"} << yes
-        << QStringList{simulator, report} << opened << QString();
+        << QStringList{"?В модели найдены ошибки, моделирование не выполнялось (код 1).\rСоздать отчёт?"}
+        << yes << QStringList{simulator, report} << opened << QString();
+    // A failed run names its first error, as its results file has it, and where to find them all.
+    QTest::newRow("run error named") << SimulatorErrorsNamed << model
+                                     << QStringList{"?Моделирование остановлено ошибкой (код 2).\rСтрока 2: "
+                                                    "деление на ноль\r… и ещё ошибок: 1"
+                                                    "\rВсе ошибки покажет отчёт: двойной щелчок по ошибке "
+                                                    "или F4 ведёт к её строке в модели."
+                                                    "\rСоздать отчёт?"}
+                                     << int(QMessageBox::No) << QStringList{simulator} << QStringList()
+                                     << QString();
+    // An earlier run's results, left because this run wrote none, name no error of this one.
+    QTest::newRow("stale results")
+        << StaleResults << model << QStringList{"?Моделирование остановлено ошибкой (код 2).\rСоздать отчёт?"}
+        << int(QMessageBox::No) << QStringList{simulator} << QStringList() << QString();
     QTest::newRow("simulator crashed")
         << SimulatorCrash << model << QStringList{"?Моделирование завершилось аварийно.\rСоздать отчёт?"}
         << int(QMessageBox::No) << QStringList{simulator} << QStringList() << QString();
@@ -305,6 +321,24 @@ void TestGpssRun::outcomes()
     case SimulatorErrors:
         qputenv("FAKE_GPSSPC_STATUS", "1");
         break;
+    case SimulatorErrorsNamed:
+        qputenv("FAKE_GPSSPC_STATUS", "2");
+        qputenv("FAKE_GPSSPC_RESULTS", "ZELVAR-GPSS-RESULTS\\t1\\nMODEL\\tm\\nERROR\\t2\\tделение на ноль\\n"
+                                       "ERROR\\t0\\tещё одна\\nEND\\t0\\n");
+        break;
+    case StaleResults: {
+        const QString old = m_runDir + QStringLiteral("/report.gps");
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("ZELVAR-GPSS-RESULTS\t1\nMODEL\tm\nERROR\t1\tстарая\nEND\t0\n").toUtf8());
+        QVERIFY(file.flush()); // written before its time is set back, or the write would set it again
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        file.close();
+        qputenv("FAKE_GPSSPC_STATUS", "2");
+        qputenv("FAKE_GPSSPC_RESULTS", "-");
+        break;
+    }
     case SimulatorCrash:
         qputenv("FAKE_GPSSPC_CRASH", "1");
         break;

@@ -250,7 +250,9 @@ void TestSessionClient::faultsOfTheProgramEndTheSession_data()
     QTest::newRow("crashes") << session + "kill -SEGV $$"
                              << "завершилась аварийно";
     QTest::newRow("silent and gone") << QByteArray("exit 0") << "завершилась (код 0)";
-    QTest::newRow("missing") << QByteArray() << "Не удаётся запустить";
+    // Said in Russian, with the program's path.
+    QTest::newRow("missing") << QByteArray() << "Не удаётся запустить программу моделирования /";
+    QTest::newRow("missing, why") << QByteArray() << "/gpsspc.exe: файла нет.";
 }
 
 void TestSessionClient::faultsOfTheProgramEndTheSession()

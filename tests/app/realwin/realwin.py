@@ -12,6 +12,7 @@ otherwise a missing display server is a failure.
 
 import argparse
 import difflib
+import json
 import os
 import re
 import shutil
@@ -49,6 +50,9 @@ ITEM_CHART = "U0433"  # &График
 BUTTON_NO = "U043D"  # &Нет
 BUTTON_RESTORE = "U0432"  # &Восстановить
 BUTTON_DISCARD_ALL = "U0435"  # Отбросить вс&е
+BUTTON_DIFFERENCE = "U0440"  # &Разница
+ITEM_EXPERIMENT = "U044D"  # &Эксперимент...
+EXPERIMENT_TITLE = "Эксперимент"
 BUTTON_REPLACE_ALL = "alt+U0432"  # Заменить &все
 BUTTON_REPLACE = "alt+U0437"  # &Заменить
 FIELD_REPLACEMENT = "alt+U043C"  # Че&м:
@@ -717,6 +721,101 @@ def case_discard_after_kill(s):
     s.wait_exit(app, 0, "Exit after discarding")
     if read_bytes(model) != file_bytes(BANK):
         raise Failure("the model's file changed although its text was discarded")
+
+
+def recovery_paths(s):
+    """The model paths in the headers of the recovery files of every session, as they stand on disk now."""
+    root = os.path.join(s.tmp, "data", "zelvar", "recovery")
+    paths = []
+    for folder, _, files in os.walk(root):
+        for name in files:
+            if name.endswith(".zvr"):
+                parts = (read_bytes(os.path.join(folder, name)) or b"").split(b"\n", 2)
+                if len(parts) == 3 and parts[0] == b"ZELVAR RECOVERY 1":
+                    paths.append(json.loads(parts[1]).get("path"))
+    return paths
+
+
+def case_recover_relative_path(s):
+    """Started as a shell user types it, with a path relative to the current folder, killed, and
+    started again from another folder that has a different file of the same relative name: the record
+    names the real file, the offer has its "Разница" (only a file on disk has one), and Save after
+    restoring writes the real file, checked with cmp, never the other folder's."""
+    os.makedirs(os.path.join(s.work, "rec"))
+    real = write_model(s, os.path.join("rec", "rec1.gps"), BANK)
+    app = s.start(os.path.join("rec", "rec1.gps"), opener=["env", "-C", s.work, s.zelvar])
+    s.main_window()
+    s.expect_editor_text(BANK, "of the model opened by a relative path")
+    s.desk.key("ctrl+End")
+    s.desk.type("* правка: ёмкость 2\n")
+    edited = BANK + "* правка: ёмкость 2\n"
+    s.expect_editor_text(edited, "typed into the model")
+    wait_for(lambda: recovery_records(s) == [edited], "the typed text in a recovery file")
+    if recovery_paths(s) != [real]:
+        raise Failure(f"the recovery file names {recovery_paths(s)}, not the file opened, {real}")
+    app.kill()
+    app.wait()
+
+    other = os.path.join(s.tmp, "other")
+    os.makedirs(os.path.join(other, "rec"))
+    decoy = os.path.join(other, "rec", "rec1.gps")
+    with open(decoy, "wb") as f:
+        f.write(file_bytes("* другой файл с тем же именем\n"))
+    decoy_bytes = read_bytes(decoy)
+    app = s.start(opener=["env", "-C", other, s.zelvar])
+    box = s.desk.wait_window(CONFIRM, "the recovery offer")
+    s.desk.screenshot("offer")
+    s.desk.focus(box)
+    # The difference comes in a box titled as the main window is: told apart by its window.
+    main_windows = {w for w, t in s.desk.visible_windows() if t == MAIN_TITLE}
+    s.desk.key(BUTTON_DIFFERENCE)
+    s.desk.wait_window_gone(CONFIRM, "after Разница")
+    notice = wait_for(lambda: next((w for w, t in s.desk.visible_windows()
+                                    if t == MAIN_TITLE and w not in main_windows), None),
+                      "the difference shown")
+    s.desk.screenshot("difference")
+    s.desk.focus(notice)
+    s.desk.key("Return")
+    answer_question(s, BUTTON_RESTORE, "restore after the difference")
+    s.desk.wait_window_gone(CONFIRM, "after restoring")
+    s.main_window()
+    expect_empty_window(s, "the start-up's window, empty, in front")
+    s.desk.key("alt+F4")
+    s.expect_editor_text(edited, "restored")
+    s.desk.key("ctrl+s")
+    s.wait_file(real, file_bytes(edited), "the restored text saved in the file opened")
+    expected = os.path.join(s.tmp, "expected.gps")
+    with open(expected, "wb") as f:
+        f.write(file_bytes(edited))
+    if subprocess.run(["cmp", expected, real]).returncode != 0:
+        raise Failure(f"cmp: {real} differs from the restored text")
+    if read_bytes(decoy) != decoy_bytes:
+        raise Failure(f"Save wrote {decoy}, the other folder's file of the same relative name")
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit after saving the restored text")
+
+
+def case_experiment_typed_count(s):
+    """The experiment dialog opens with its replication count selected: "20" typed over the 10 shown
+    makes 20 replications, not 210."""
+    app = start_on_model(s, "bank.gps", BANK + "         START     50\n")
+    s.desk.key(MENU_DESIGN)
+    s.desk.key(ITEM_EXPERIMENT)
+    dialog = s.desk.wait_window(EXPERIMENT_TITLE, "the experiment dialog")
+    s.desk.focus(dialog)
+    s.desk.type("20")
+    s.desk.screenshot("typed-20")
+    s.desk.key("Return")
+    s.desk.wait_window_gone(EXPERIMENT_TITLE, "after OK")
+    summary = os.path.join(s.gpss, "bank.exp.rpt")
+    wait_for(lambda: "использовано в расчёте" in (read_bytes(summary) or b"").decode("cp1251", errors="replace"),
+             "the summary written")
+    s.desk.screenshot("summary")
+    text = read_bytes(summary).decode("cp1251")
+    if "Прогонов: 20, использовано в расчёте: 20." not in text:
+        raise Failure("the summary is not of 20 replications:\n" + "\n".join(text.splitlines()[:5]))
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit after the experiment")
 
 
 def case_missing_file(s):
