@@ -137,15 +137,16 @@ void TMainForm::mergeMenus()
     showSessionBar();
 }
 
+// The bar serves the run of the active window, also while it is one of that run's model's reports.
 void TMainForm::showSessionBar()
 {
     TEditForm *editor = activeEditor();
-    const bool watched = editor && editor->sessionControl()->isActive();
-    if (watched && m_sessionBar->actions() != editor->sessionControl()->toolBarActions()) {
+    SessionControl *watched = editor ? editor->watchedSession() : nullptr;
+    if (watched && m_sessionBar->actions() != watched->toolBarActions()) {
         m_sessionBar->clear();
-        m_sessionBar->addActions(editor->sessionControl()->toolBarActions());
+        m_sessionBar->addActions(watched->toolBarActions());
     }
-    m_sessionBar->setVisible(watched);
+    m_sessionBar->setVisible(watched != nullptr);
 }
 
 QList<QMenu *> TMainForm::shownMenus() const

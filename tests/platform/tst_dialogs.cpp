@@ -1,0 +1,63 @@
+// The dialogs seam with Qt's own message boxes: a question taken back while it is open.
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void withdrawClosesOnlyItsTopicsQuestions();
+};
+
+// Two questions open, one inside the other as when a question comes while another waits: the outer
+// one's topic is withdrawn from within the inner one. The outer one goes at once and answers
+// NoButton; the inner one stays until it is answered.
+void TestDialogs::withdrawClosesOnlyItsTopicsQuestions()
+{
+    QObject outerTopic;
+    QObject innerTopic;
+    QWidget parent;
+    parent.show();
+    QPointer<QMessageBox> outerBox;
+    QMessageBox::StandardButton inner = QMessageBox::NoButton;
+    bool outerGoneWhileInnerOpen = false;
+    auto openBox = [](const QString &text) -> QMessageBox * {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (box && box->isVisible() && box->text() == text)
+                return box;
+        }
+        return nullptr;
+    };
+    QTimer::singleShot(0, this, [&] {
+        outerBox = openBox(QStringLiteral("outer"));
+        Dialogs::Message second(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("inner"),
+                                QMessageBox::Yes | QMessageBox::No);
+        second.topic = &innerTopic;
+        QTimer::singleShot(0, this, [&] {
+            Dialogs::withdraw(&outerTopic);
+            outerGoneWhileInnerOpen = outerBox && !outerBox->isVisible() && openBox(QStringLiteral("inner"));
+            if (QMessageBox *box = openBox(QStringLiteral("inner")))
+                box->button(QMessageBox::Yes)->click();
+        });
+        inner = Dialogs::provider().message(&parent, second);
+    });
+    const QMessageBox::StandardButton outer =
+        Dialogs::confirm(&parent, QStringLiteral("outer"), QMessageBox::Yes | QMessageBox::No, &outerTopic);
+    QVERIFY2(outerBox, "the outer question was not seen open");
+    QVERIFY2(outerGoneWhileInnerOpen, "withdraw did not close the outer question, or closed the inner one");
+    QCOMPARE(outer, QMessageBox::NoButton);
+    QCOMPARE(inner, QMessageBox::Yes);
+    // Nothing open any more: withdrawing again is harmless.
+    Dialogs::withdraw(&outerTopic);
+    Dialogs::withdraw(nullptr);
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
