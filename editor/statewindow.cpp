@@ -79,7 +79,7 @@ StateWindow::StateWindow(ModelSession *session, const QString &title, QWidget *p
     connect(chains, &QTableView::doubleClicked, this,
             guarded([this](const QModelIndex &index) { chainDoubleClicked(index); }));
     chains->setToolTip(QStringLiteral("Enter или двойной щелчок показывает транзакт"));
-    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto *open = new QShortcut(key, chains, nullptr, nullptr, Qt::WidgetShortcut);
         connect(open, &QShortcut::activated, this, guarded([this, chains] {
                     if (chains->currentIndex().isValid()) {
@@ -217,7 +217,8 @@ void StateWindow::refresh()
     default:
         break;
     }
-    fitColumns();
+    // Once the new figures are laid out.
+    QMetaObject::invokeMethod(this, guarded([this] { fitColumns(); }), Qt::QueuedConnection);
 }
 
 void StateWindow::fitColumns()
@@ -226,6 +227,7 @@ void StateWindow::fitColumns()
     auto *table = m_tabs->currentWidget()->findChild<QTableView *>();
     if (!table || !isVisible())
         return;
+    table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     const int missing = table->horizontalHeader()->length() - table->viewport()->width();
     if (missing <= 0)
         return;
