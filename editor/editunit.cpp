@@ -284,6 +284,9 @@ void TEditForm::SetModelMode(bool isModel)
     m_actions.Start1->setEnabled(isModel);
     m_actions.Experiment1->setEnabled(isModel);
     m_actions.PpDesign->setEnabled(isModel);
+    // A report has no blocks to stop at; its F5 would stand in the way of the toolbar's, which serves
+    // its model's run.
+    m_sessionControl->actions().StopPoint1->setEnabled(isModel);
 }
 
 void TEditForm::Save1Click()

@@ -16,6 +16,7 @@
 #include "testsettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -618,6 +619,15 @@ void TestWatchSession::reportWindowKeepsTheToolBar()
     QCOMPARE(bar->actions(), model->sessionControl()->toolBarActions());
     bar->actions().at(0)->trigger();
     waitForPause(model, 1);
+    // And so do its keys: F8 in the report, F5 there sets the model's stop point.
+    QApplication::setActiveWindow(&form);
+    report->REdit()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), report->REdit());
+    QTest::keyClick(report->REdit(), Qt::Key_F8);
+    waitForPause(model, 2);
+    QTest::keyClick(report->REdit(), Qt::Key_F5);
+    QCOMPARE(model->sessionControl()->stopPointLines().size(), 1);
+    QCOMPARE(report->sessionControl()->stopPointLines(), QList<int>{});
     // A window that is no report of the model: no bar.
     form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(other->parentWidget()));
     QVERIFY(bar->isHidden());
