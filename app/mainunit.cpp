@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -228,6 +229,15 @@ QMdiSubWindow *TMainForm::addEditor(TEditForm *editor)
     QMdiSubWindow *sub = m_mdi->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(windowIcon());
+    // Ctrl+W is the window's own Close (with its questions); the frame's menu keeps its Ctrl+F4. With
+    // two frames offering Ctrl+W, it would close none.
+    if (QMenu *frameMenu = sub->systemMenu()) {
+        for (QAction *action : frameMenu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+                action->setShortcuts(keys);
+        }
+    }
     connect(editor->sessionControl(), &SessionControl::activeChanged, this, [this] { showSessionBar(); });
     sub->show();
     // The window's outer size, frame and title included; the text control's size hint must not win.

@@ -39,6 +39,14 @@ enum Tab
     Transaction
 };
 
+// The table of a tab's page: the page itself, or the first one on it.
+QTableView *tableOf(QWidget *page)
+{
+    if (auto *table = qobject_cast<QTableView *>(page))
+        return table;
+    return page ? page->findChild<QTableView *>() : nullptr;
+}
+
 } // namespace
 
 StateWindow::StateWindow(ModelSession *session, const QString &title, QWidget *parent)
@@ -224,7 +232,7 @@ void StateWindow::refresh()
 void StateWindow::fitColumns()
 {
     // The widths of the parts are known only once the window is laid out on the screen.
-    auto *table = m_tabs->currentWidget()->findChild<QTableView *>();
+    QTableView *table = tableOf(m_tabs->currentWidget());
     if (!table || !isVisible())
         return;
     table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
@@ -255,7 +263,7 @@ void StateWindow::moveTab(int by)
 // Enter and Ctrl+C work at once.
 void StateWindow::focusTable()
 {
-    auto *table = m_tabs->currentWidget()->findChild<QTableView *>();
+    QTableView *table = tableOf(m_tabs->currentWidget());
     if (!table)
         return;
     table->setFocus(Qt::TabFocusReason);

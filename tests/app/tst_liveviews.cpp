@@ -577,13 +577,14 @@ void TestLiveViews::runKeysWorkInTheViews()
     auto *chart = editor->findChild<LiveChartWindow *>();
     QVERIFY(state && chart);
     // Where the keyboard is in each: a table, the attribute box.
-    QWidget *const keyboard[] = {state->view(QStringLiteral("facilities")),
-                                 chart->attributeBox()->lineEdit()};
+    QWidget *const keyboard[] = {state->view(QStringLiteral("facilities")), chart->attributeBox()};
+    QWidget *const typedInto[] = {state->view(QStringLiteral("facilities")),
+                                  chart->attributeBox()->lineEdit()};
     auto press = [&](int window, Qt::Key key) {
         QApplication::setActiveWindow(keyboard[window]->window());
         keyboard[window]->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), keyboard[window]);
-        QTest::keyClick(keyboard[window], key);
+        QTest::keyClick(typedInto[window], key);
     };
     press(0, Qt::Key_F8);
     stepTo(editor, 1);
@@ -639,7 +640,9 @@ void TestLiveViews::stateColumnsFitTheWindow()
     // Every table whole in its tab, headings included: no scrolling sideways.
     for (int tab = 0; tab < window->tabs()->count(); ++tab) {
         window->tabs()->setCurrentIndex(tab);
-        auto *table = window->tabs()->currentWidget()->findChild<QTableView *>();
+        QWidget *page = window->tabs()->currentWidget();
+        auto *table = qobject_cast<QTableView *>(page) ? qobject_cast<QTableView *>(page)
+                                                       : page->findChild<QTableView *>();
         QVERIFY(table);
         QTRY_VERIFY2(table->horizontalHeader()->length() <= table->viewport()->width(),
                      qPrintable(QStringLiteral("%1: columns %2 wide in %3")

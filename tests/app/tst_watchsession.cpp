@@ -573,9 +573,9 @@ void TestWatchSession::toolBarFollowsTheActiveWindow()
         captions << action->text().remove(u'&');
     QCOMPARE(captions, (QStringList{"Шаг", "Шаг N...", "Продолжить", "Пауза", "Прервать", "Точка остановки",
                                     "Состояние модели", "График", ""}));
-    // The last one says where the run stands.
+    // The last one says where the run stands (on a screen narrower than the bar, behind its arrow).
     auto *where = bar->findChild<QLabel *>(QStringLiteral("stopInfo"));
-    QVERIFY(where && where->isVisible());
+    QVERIFY(where);
     QCOMPARE(where->text(), QStringLiteral("Остановлено: начало моделирования, строка 1, время 10"));
     // Another window without a session: no bar; back to the watched one: the bar again.
     TEditForm *other = form.createEditor();

@@ -1,6 +1,7 @@
 // The dialogs seam with Qt's own message boxes: a question taken back while it is open.
 #include "dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
