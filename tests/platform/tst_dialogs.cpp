@@ -26,32 +26,28 @@ void TestDialogs::withdrawClosesOnlyItsTopicsQuestions()
     QWidget parent;
     parent.show();
     QPointer<QMessageBox> outerBox;
+    bool outerSeen = false;
     QMessageBox::StandardButton inner = QMessageBox::NoButton;
     bool outerGoneWhileInnerOpen = false;
-    auto openBox = [](const QString &text) -> QMessageBox * {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (box && box->isVisible() && box->text() == text)
-                return box;
-        }
-        return nullptr;
-    };
     QTimer::singleShot(0, this, [&] {
-        outerBox = openBox(QStringLiteral("outer"));
+        outerBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        outerSeen = outerBox && outerBox->text() == QStringLiteral("outer");
         Dialogs::Message second(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("inner"),
                                 QMessageBox::Yes | QMessageBox::No);
         second.topic = &innerTopic;
         QTimer::singleShot(0, this, [&] {
+            auto *innerBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             Dialogs::withdraw(&outerTopic);
-            outerGoneWhileInnerOpen = outerBox && !outerBox->isVisible() && openBox(QStringLiteral("inner"));
-            if (QMessageBox *box = openBox(QStringLiteral("inner")))
-                box->button(QMessageBox::Yes)->click();
+            outerGoneWhileInnerOpen = outerBox && !outerBox->isVisible() && innerBox &&
+                                      innerBox != outerBox && innerBox->isVisible();
+            if (innerBox)
+                innerBox->button(QMessageBox::Yes)->click();
         });
         inner = Dialogs::provider().message(&parent, second);
     });
     const QMessageBox::StandardButton outer =
         Dialogs::confirm(&parent, QStringLiteral("outer"), QMessageBox::Yes | QMessageBox::No, &outerTopic);
-    QVERIFY2(outerBox, "the outer question was not seen open");
+    QVERIFY2(outerSeen, "the outer question was not seen open");
     QVERIFY2(outerGoneWhileInnerOpen, "withdraw did not close the outer question, or closed the inner one");
     QCOMPARE(outer, QMessageBox::NoButton);
     QCOMPARE(inner, QMessageBox::Yes);
