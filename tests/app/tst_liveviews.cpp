@@ -581,7 +581,11 @@ void TestLiveViews::runKeysWorkInTheViews()
     QWidget *const typedInto[] = {state->view(QStringLiteral("facilities")),
                                   chart->attributeBox()->lineEdit()};
     auto press = [&](int window, Qt::Key key) {
+        // Activations the offscreen platform still has on its way would take the window back.
         QApplication::setActiveWindow(keyboard[window]->window());
+        QTest::qWait(50);
+        QApplication::setActiveWindow(keyboard[window]->window());
+        QCOMPARE(QApplication::activeWindow(), keyboard[window]->window());
         keyboard[window]->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), keyboard[window]);
         QTest::keyClick(typedInto[window], key);

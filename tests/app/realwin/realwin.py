@@ -917,6 +917,7 @@ def case_watch_by_keys(s):
     wait_for(session_processes, "the simulator of the watched run")
     s.desk.key(MENU_DESIGN, ITEM_MODEL_STATE)
     state = s.desk.wait_window("Состояние модели: w.gps", "the model's state window")
+    s.main_window()
     s.desk.key(MENU_DESIGN, ITEM_CHART)
     chart = s.desk.wait_window("График: w.gps", "the chart window")
     # Ctrl+PgUp twice: from the facilities over the transaction to the chains, where the moving
