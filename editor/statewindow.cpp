@@ -194,6 +194,20 @@ void StateWindow::sessionChanged()
 
 void StateWindow::refresh()
 {
+    // A table whose rows come and go is reset: the keyboard's place in it is kept.
+    QTableView *table = tableOf(m_tabs->currentWidget());
+    const QModelIndex place = table ? table->currentIndex() : QModelIndex();
+    const int row = place.row();
+    const int column = place.column();
+    refreshTab();
+    if (table && place.isValid() && !table->currentIndex().isValid() && table->model()->rowCount() > 0)
+        table->setCurrentIndex(table->model()->index(qMin(row, table->model()->rowCount() - 1), column));
+    // Once the new figures are laid out.
+    QMetaObject::invokeMethod(this, guarded([this] { fitColumns(); }), Qt::QueuedConnection);
+}
+
+void StateWindow::refreshTab()
+{
     switch (m_tabs->currentIndex()) {
     case Facilities:
         model(QStringLiteral("facilities"))->setTable(StateTables::facilities(m_state));
@@ -225,8 +239,6 @@ void StateWindow::refresh()
     default:
         break;
     }
-    // Once the new figures are laid out.
-    QMetaObject::invokeMethod(this, guarded([this] { fitColumns(); }), Qt::QueuedConnection);
 }
 
 void StateWindow::fitColumns()

@@ -49,6 +49,7 @@ private:
     QWidget *page(const QList<QWidget *> &parts);
     void sessionChanged();
     void refresh();
+    void refreshTab();
     void refreshHistogram();
     void refreshTransaction();
     void chainDoubleClicked(const QModelIndex &index);

@@ -641,18 +641,23 @@ void TestLiveViews::stateColumnsFitTheWindow()
     editor->sessionControl()->actions().ModelState1->trigger();
     auto *window = editor->findChild<StateWindow *>();
     QVERIFY(window);
-    // Every table whole in its tab, headings included: no scrolling sideways.
+    // Every table whole in its tab, headings included: no scrolling sideways where the screen has room.
     for (int tab = 0; tab < window->tabs()->count(); ++tab) {
         window->tabs()->setCurrentIndex(tab);
         QWidget *page = window->tabs()->currentWidget();
         auto *table = qobject_cast<QTableView *>(page) ? qobject_cast<QTableView *>(page)
                                                        : page->findChild<QTableView *>();
         QVERIFY(table);
-        QTRY_VERIFY2(table->horizontalHeader()->length() <= table->viewport()->width(),
-                     qPrintable(QStringLiteral("%1: columns %2 wide in %3")
+        // They fit, or the window is as wide as the screen lets it be.
+        const int screenWidth = window->screen()->availableGeometry().width();
+        QTRY_VERIFY2(table->horizontalHeader()->length() <= table->viewport()->width() ||
+                         window->width() >= screenWidth,
+                     qPrintable(QStringLiteral("%1: columns %2 wide in %3, the window %4 of %5")
                                     .arg(window->tabs()->tabText(tab))
                                     .arg(table->horizontalHeader()->length())
-                                    .arg(table->viewport()->width())));
+                                    .arg(table->viewport()->width())
+                                    .arg(window->width())
+                                    .arg(screenWidth)));
     }
     QVERIFY(window->width() <= window->screen()->availableGeometry().width());
     abort(editor);
