@@ -40,6 +40,9 @@ void TestDialogs::withdrawClosesOnlyItsTopicsQuestions()
             Dialogs::withdraw(&outerTopic);
             outerGoneWhileInnerOpen = outerBox && !outerBox->isVisible() && innerBox &&
                                       innerBox != outerBox && innerBox->isVisible();
+            // Left open, the outer question would hold the test until its time is up.
+            if (outerBox && outerBox->isVisible())
+                outerBox->done(QMessageBox::Cancel);
             if (innerBox)
                 innerBox->button(QMessageBox::Yes)->click();
         });
