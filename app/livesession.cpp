@@ -30,6 +30,8 @@ ModelSession::View LiveSession::view() const
     view.paused = state.phase == SessionState::Phase::Paused;
     view.activeLine = view.paused ? state.stopLine : 0;
     view.activeTransaction = view.paused ? state.stopTransaction : 0;
+    if (view.paused)
+        view.stopReason = state.stopReason;
     view.clock = state.clock;
     view.blocks.reserve(state.blocks.size());
     for (const SessionBlock &block : state.blocks)
@@ -55,6 +57,12 @@ void LiveSession::pause()
 void LiveSession::abort()
 {
     m_aborted = true;
+    m_client->halt();
+}
+
+void LiveSession::discard()
+{
+    m_discarded = true;
     m_client->halt();
 }
 
@@ -116,7 +124,12 @@ bool LiveSession::isFinished() const
 
 void LiveSession::sessionOver()
 {
-    ErrorGuard::run(
-        [this] { EditorServices::endSession(m_model, m_gpssPath, *m_client, m_aborted, m_mainWindow); });
+    // A question asked about the run (may its window close?) no longer applies: it goes before the
+    // end's own question comes.
+    Dialogs::withdraw(this);
+    if (!m_discarded) {
+        ErrorGuard::run(
+            [this] { EditorServices::endSession(m_model, m_gpssPath, *m_client, m_aborted, m_mainWindow); });
+    }
     emit ended();
 }

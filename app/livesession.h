@@ -26,6 +26,7 @@ public:
     void run() override;
     void pause() override;
     void abort() override;
+    void discard() override;
     void setStopPoint(int line, bool on) override;
 
     QJsonObject lastState() const override;
@@ -45,6 +46,7 @@ private:
     SessionClient *m_client;
     bool m_started = false;
     bool m_aborted = false;
+    bool m_discarded = false;
     qsizetype m_refusalsTold = 0;
     qsizetype m_watchingTold = 0;
 };

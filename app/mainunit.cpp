@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -138,15 +139,16 @@ void TMainForm::mergeMenus()
     showSessionBar();
 }
 
+// The bar serves the run of the active window, also while it is one of that run's model's reports.
 void TMainForm::showSessionBar()
 {
     TEditForm *editor = activeEditor();
-    const bool watched = editor && editor->sessionControl()->isActive();
-    if (watched && m_sessionBar->actions() != editor->sessionControl()->toolBarActions()) {
+    SessionControl *watched = editor ? editor->watchedSession() : nullptr;
+    if (watched && m_sessionBar->actions() != watched->toolBarActions()) {
         m_sessionBar->clear();
-        m_sessionBar->addActions(editor->sessionControl()->toolBarActions());
+        m_sessionBar->addActions(watched->toolBarActions());
     }
-    m_sessionBar->setVisible(watched);
+    m_sessionBar->setVisible(watched != nullptr);
 }
 
 QList<QMenu *> TMainForm::shownMenus() const
@@ -228,6 +230,15 @@ QMdiSubWindow *TMainForm::addEditor(TEditForm *editor)
     QMdiSubWindow *sub = m_mdi->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(windowIcon());
+    // Ctrl+W is the window's own Close (with its questions); the frame's menu keeps its Ctrl+F4. With
+    // two frames offering Ctrl+W, it would close none.
+    if (QMenu *frameMenu = sub->systemMenu()) {
+        for (QAction *action : frameMenu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+                action->setShortcuts(keys);
+        }
+    }
     connect(editor->sessionControl(), &SessionControl::activeChanged, this, [this] { showSessionBar(); });
     sub->show();
     // The window's outer size, frame and title included; the text control's size hint must not win.

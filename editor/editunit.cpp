@@ -115,6 +115,8 @@ void TEditForm::createActions()
                    [this] { m_host->Open1Click(); });
     a.Close1 = make("Close1", QStringLiteral("&Закрыть"), QKeySequence(Qt::ALT | Qt::Key_F4),
                     [this] { Close1Click(); });
+    // Desktops keep Alt+F4 for themselves and close the whole workbench with it.
+    a.Close1->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
     a.Save1 = make("Save1", QStringLiteral("&Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S),
                    [this] { Save1Click(); });
     a.SaveAs1 = make("SaveAs1", QStringLiteral("Сохранить &как..."), {}, [this] { SaveAs1Click(); });
@@ -230,6 +232,17 @@ bool TEditForm::isModified() const
     return m_document->isModified();
 }
 
+SessionControl *TEditForm::watchedSession() const
+{
+    if (m_sessionControl->isActive())
+        return m_sessionControl;
+    if (isModelMode())
+        return nullptr;
+    auto *model =
+        qobject_cast<TEditForm *>(windowShowing(const_cast<TEditForm *>(this), m_document->model()));
+    return model && model->m_sessionControl->isActive() ? model->m_sessionControl : nullptr;
+}
+
 void TEditForm::adopt(QMdiSubWindow *owned)
 {
     m_owned.append(owned);
@@ -271,6 +284,9 @@ void TEditForm::SetModelMode(bool isModel)
     m_actions.Start1->setEnabled(isModel);
     m_actions.Experiment1->setEnabled(isModel);
     m_actions.PpDesign->setEnabled(isModel);
+    // A report has no blocks to stop at; its F5 would stand in the way of the toolbar's, which serves
+    // its model's run.
+    m_sessionControl->actions().StopPoint1->setEnabled(isModel);
 }
 
 void TEditForm::Save1Click()
@@ -307,11 +323,12 @@ void TEditForm::SaveDocument()
 bool TEditForm::FormCloseQuery()
 {
     // A watched run is interrupted only when the user says so.
+    // The question goes, unanswered, if the run ends while it is open.
     if (m_sessionControl->isActive() && !m_closeAfterSession &&
         Dialogs::confirm(this,
                          QStringLiteral("Идёт наблюдение за моделью ") + PathParts::filePart(fileName()) +
                              QStringLiteral(".\rПрервать его и закрыть окно?"),
-                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                         QMessageBox::Yes | QMessageBox::No, m_sessionControl->session()) != QMessageBox::Yes)
         return false;
     if (!isModified())
         return true;
@@ -346,11 +363,11 @@ void TEditForm::closeEvent(QCloseEvent *event)
         }
     }
     if (m_sessionControl->isActive()) {
-        // The session ends as by Прервать, with its question and report; then the window goes
-        // (sessionActiveChanged).
+        // The session ends without asking about a report of a window that is gone; then the window
+        // goes (sessionActiveChanged).
         if (!m_closeAfterSession) {
             m_closeAfterSession = true;
-            m_sessionControl->Abort1Click();
+            m_sessionControl->Abandon();
         }
         event->ignore();
         return;
@@ -735,8 +752,7 @@ void TEditForm::PpMnuHelpClick()
 
 void TEditForm::openReport(const QString &fullPath, const QString &caption, bool withResults)
 {
-    // A window closing after its session's end leaves that session's report open.
-    TEditForm *report = m_closeAfterSession ? m_host->createEditor() : m_host->createOwnedEditor(this);
+    TEditForm *report = m_host->createOwnedEditor(this);
     // The results file lies beside the report, in the folder of the run.
     report->setRunSource(this, withResults ? QFileInfo(fullPath).dir().filePath(GpssNames::resultsFile())
                                            : QString());

@@ -80,6 +80,9 @@ public:
     const Actions &actions() const { return m_actions; }
     // The watched run's commands and stop points.
     SessionControl *sessionControl() const { return m_sessionControl; }
+    // The watched run this window serves: its own, or in a run's report window its model's; null
+    // when none goes on.
+    SessionControl *watchedSession() const;
 
     // Asks whether the window may close (a modified document offers to save); true to close.
     bool FormCloseQuery();

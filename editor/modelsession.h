@@ -29,6 +29,8 @@ public:
 
         // The transaction the run stopped at while paused; 0 when none.
         qint64 activeTransaction = 0;
+        // Why it stopped, while paused: "start", "step", "pause" or "stop" (a stop point).
+        QString stopReason;
     };
 
     using QObject::QObject;
@@ -39,6 +41,8 @@ public:
     virtual void pause() = 0;
     // Ends the run now; its results so far are offered as any run's.
     virtual void abort() = 0;
+    // Ends the run now without a word: no question, no report (its window is closing).
+    virtual void discard() = 0;
     virtual void setStopPoint(int line, bool on) = 0;
 
     // What the state window and the chart read: the entities and chains as the simulator showed them

@@ -10,11 +10,14 @@
 #include "modelsession.h"
 #include "richedit.h"
 #include "statewindow.h"
+#include "stopdescription.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <functional>
@@ -34,7 +37,8 @@ SessionControl::SessionControl(TEditForm *window, EditorHost *host, RichEdit *ed
     a.StepN1 = make("StepN1", QStringLiteral("Шаг &N..."), {}, [this] { StepN1Click(); });
     a.Continue1 = make("Continue1", QStringLiteral("&Продолжить"), QKeySequence(Qt::Key_F9),
                        [this] { Continue1Click(); });
-    a.Pause1 = make("Pause1", QStringLiteral("Па&уза"), {}, [this] { Pause1Click(); });
+    a.Pause1 =
+        make("Pause1", QStringLiteral("Па&уза"), QKeySequence(Qt::Key_Pause), [this] { Pause1Click(); });
     a.Abort1 = make("Abort1", QStringLiteral("П&рервать"), {}, [this] { Abort1Click(); });
     a.StopPoint1 = make("StopPoint1", QStringLiteral("&Точка остановки"), QKeySequence(Qt::Key_F5),
                         [this] { StopPoint1Click(); });
@@ -42,6 +46,13 @@ SessionControl::SessionControl(TEditForm *window, EditorHost *host, RichEdit *ed
     a.ModelState1 =
         make("ModelState1", QStringLiteral("Состояние &модели"), {}, [this] { ModelState1Click(); });
     a.Chart1 = make("Chart1", QStringLiteral("&График"), {}, [this] { Chart1Click(); });
+    m_stopLabel = new QLabel;
+    m_stopLabel->setObjectName(QStringLiteral("stopInfo"));
+    m_stopLabel->setContentsMargins(8, 0, 8, 0);
+    auto *info = new QWidgetAction(this);
+    info->setObjectName(QStringLiteral("StopInfo"));
+    info->setDefaultWidget(m_stopLabel);
+    a.StopInfo = info;
     updateActions();
 }
 
@@ -103,6 +114,12 @@ void SessionControl::Abort1Click()
         m_session->abort();
 }
 
+void SessionControl::Abandon()
+{
+    if (m_session)
+        m_session->discard();
+}
+
 void SessionControl::StopPoint1Click()
 {
     toggleStopPoint(m_edit->textCursor().block());
@@ -126,13 +143,25 @@ void SessionControl::toggleStopPoint(const QTextBlock &block)
 void SessionControl::ModelState1Click()
 {
     if (m_session)
-        StateWindow::showFor(m_window, m_session, viewTitle());
+        lendKeys(StateWindow::showFor(m_window, m_session, viewTitle()));
 }
 
 void SessionControl::Chart1Click()
 {
     if (m_session)
-        LiveChartWindow::showFor(m_window, m_session, viewTitle());
+        lendKeys(LiveChartWindow::showFor(m_window, m_session, viewTitle()));
+}
+
+void SessionControl::lendKeys(QWidget *window) const
+{
+    // The actions stay this window's: a key there is the same command as here.
+    const Actions &a = m_actions;
+    window->addActions({a.Step1, a.Continue1, a.Pause1, a.StopPoint1});
+}
+
+QString SessionControl::stopText() const
+{
+    return m_session ? StopDescription::text(m_session->view(), m_session->isFinished()) : QString();
 }
 
 QString SessionControl::viewTitle() const
@@ -195,13 +224,15 @@ void SessionControl::updateActions()
     m_actions.Continue1->setEnabled(paused);
     m_actions.Pause1->setEnabled(open && !paused);
     m_actions.Abort1->setEnabled(open);
+    m_stopLabel->setText(stopText());
     updateViewActions();
 }
 
 QList<QAction *> SessionControl::toolBarActions() const
 {
     const Actions &a = m_actions;
-    return {a.Step1, a.StepN1, a.Continue1, a.Pause1, a.Abort1, a.StopPoint1, a.ModelState1, a.Chart1};
+    return {a.Step1,      a.StepN1,      a.Continue1, a.Pause1,  a.Abort1,
+            a.StopPoint1, a.ModelState1, a.Chart1,    a.StopInfo};
 }
 
 void SessionControl::StepN1Click()

@@ -11,6 +11,7 @@
 class BlockMargin;
 class EditorHost;
 class QAction;
+class QLabel;
 class QTextBlock;
 class RichEdit;
 class TEditForm;
@@ -35,6 +36,9 @@ public:
         // The live views of the session.
         QAction *ModelState1 = nullptr;
         QAction *Chart1 = nullptr;
+
+        // Not a command: where the run stands, on the toolbar.
+        QAction *StopInfo = nullptr;
     };
 
     SessionControl(TEditForm *window, EditorHost *host, RichEdit *edit);
@@ -52,6 +56,8 @@ public:
     void Pause1Click();
     void Abort1Click();
     void StopPoint1Click();
+    // The window closes: the run ends without its question and report.
+    void Abandon();
 
     // The commands of the toolbar shown while a session is open, in its order.
     QList<QAction *> toolBarActions() const;
@@ -62,6 +68,8 @@ public:
     // The state window and the chart of the session, beside the model window.
     void ModelState1Click();
     void Chart1Click();
+    // Where the run stands, as the toolbar says it; empty without a session.
+    QString stopText() const;
 
 signals:
     // A session opened (true) or ended (false).
@@ -73,6 +81,8 @@ private:
     void updateActions();
     void updateViewActions();
     QString viewTitle() const;
+    // The run's keys work in a window of its own too.
+    void lendKeys(QWidget *window) const;
 
     void updateMargin();
     void toggleStopPoint(const QTextBlock &block);
@@ -94,4 +104,5 @@ private:
     int m_stepCount = 10;
     // Refusals not told yet: those of one batch of events are told in one message.
     QStringList m_refusals;
+    QLabel *m_stopLabel = nullptr;
 };

@@ -13,7 +13,10 @@ void bringBack(QWidget *window)
 
 void openBeside(QWidget *owner, QWidget *window, double across, double down)
 {
-    window->setWindowFlag(Qt::Window);
+    // A dialog to the window manager: it stays above the main window it belongs to, which a plain
+    // window of its own would fall behind at every click there.
+    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QPoint at = owner->mapToGlobal(QPoint(int(owner->width() * across), int(owner->height() * down)));
     if (const QScreen *screen = owner->screen()) {

@@ -11,7 +11,8 @@ namespace SessionView {
 
 void bringBack(QWidget *window);
 
-// Makes window a top-level window of its own, deleted when closed, placed at the fractions across
+// Makes window a top-level window of its own that stays above its owner's main window, deleted when
+// closed, placed at the fractions across
 // and down of its owner (kept on the screen), and shows it.
 void openBeside(QWidget *owner, QWidget *window, double across, double down);
 

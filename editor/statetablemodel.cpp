@@ -47,5 +47,17 @@ QVariant StateTableModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return m_table.columns.value(section);
+    // A heading of several words takes two lines, so its column is as narrow as its figures allow.
+    QString heading = m_table.columns.value(section);
+    if (heading.size() > 10) {
+        const qsizetype middle = heading.size() / 2;
+        const qsizetype before = heading.lastIndexOf(u' ', middle);
+        const qsizetype after = heading.indexOf(u' ', middle);
+        qsizetype at = before;
+        if (at < 0 || (after >= 0 && after - middle < middle - before))
+            at = after;
+        if (at > 0)
+            heading[at] = u'\n';
+    }
+    return heading;
 }

@@ -9,6 +9,7 @@
 #include "sessionview.h"
 #include "statetablemodel.h"
 #include "statetables.h"
+#include "stopdescription.h"
 
 #include <QChart>
 #include <QChartView>
@@ -16,6 +17,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
@@ -36,6 +39,14 @@ enum Tab
     Transaction
 };
 
+// The table of a tab's page: the page itself, or the first one on it.
+QTableView *tableOf(QWidget *page)
+{
+    if (auto *table = qobject_cast<QTableView *>(page))
+        return table;
+    return page ? page->findChild<QTableView *>() : nullptr;
+}
+
 } // namespace
 
 StateWindow::StateWindow(ModelSession *session, const QString &title, QWidget *parent)
@@ -45,6 +56,10 @@ StateWindow::StateWindow(ModelSession *session, const QString &title, QWidget *p
     setWindowTitle(QStringLiteral("Состояние модели: ") + title);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_stopCaption = new QLabel;
+    m_stopCaption->setObjectName(QStringLiteral("stopCaption"));
+    m_stopCaption->setContentsMargins(6, 4, 6, 2);
+    layout->addWidget(m_stopCaption);
     layout->addWidget(m_tabs);
 
     m_tabs->addTab(addTable(QStringLiteral("facilities")), QStringLiteral("Устройства"));
@@ -69,9 +84,18 @@ StateWindow::StateWindow(ModelSession *session, const QString &title, QWidget *p
 
     m_chainSizes = new QLabel;
     QTableView *chains = addTable(QStringLiteral("chains"));
-    chains->setToolTip(QStringLiteral("Двойной щелчок показывает транзакт"));
     connect(chains, &QTableView::doubleClicked, this,
             guarded([this](const QModelIndex &index) { chainDoubleClicked(index); }));
+    chains->setToolTip(QStringLiteral("Enter или двойной щелчок показывает транзакт"));
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *open = new QShortcut(key, chains, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(open, &QShortcut::activated, this, guarded([this, chains] {
+                    if (chains->currentIndex().isValid()) {
+                        chainDoubleClicked(chains->currentIndex());
+                        focusTable();
+                    }
+                }));
+    }
     m_tabs->addTab(page({m_chainSizes, chains}), QStringLiteral("Цепи"));
 
     m_transactionCaption = new QLabel;
@@ -84,6 +108,16 @@ StateWindow::StateWindow(ModelSession *session, const QString &title, QWidget *p
     m_tabs->addTab(page({m_transactionCaption, transaction, active}), QStringLiteral("Транзакт"));
 
     connect(m_tabs, &QTabWidget::currentChanged, this, guarded([this] { refresh(); }));
+    // The tabs by the keyboard wherever it is in the window: a table would keep these keys to itself.
+    const std::pair<QKeySequence, int> tabKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto &[key, by] : tabKeys) {
+        auto *shortcut = new QShortcut(key, this, nullptr, nullptr, Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, guarded([this, by = by] { moveTab(by); }));
+    }
 
     Help::addHelpKey(this, SessionHelp::StateWindow);
 
@@ -91,8 +125,10 @@ StateWindow::StateWindow(ModelSession *session, const QString &title, QWidget *p
         connect(m_session, &ModelSession::changed, this, guarded([this] { sessionChanged(); }));
         m_state = m_session->lastState();
     }
-    refresh();
     resize(720, 420);
+    if (m_session)
+        m_stopCaption->setText(StopDescription::text(m_session->view(), m_session->isFinished()));
+    refresh();
 }
 
 StateWindow::~StateWindow() = default;
@@ -148,6 +184,7 @@ void StateWindow::sessionChanged()
 {
     if (!m_session)
         return;
+    m_stopCaption->setText(StopDescription::text(m_session->view(), m_session->isFinished()));
     const QJsonObject state = m_session->lastState();
     if (state == m_state)
         return;
@@ -156,6 +193,20 @@ void StateWindow::sessionChanged()
 }
 
 void StateWindow::refresh()
+{
+    // A table whose rows come and go is reset: the keyboard's place in it is kept.
+    QTableView *table = tableOf(m_tabs->currentWidget());
+    const QModelIndex place = table ? table->currentIndex() : QModelIndex();
+    const int row = place.row();
+    const int column = place.column();
+    refreshTab();
+    if (table && place.isValid() && !table->currentIndex().isValid() && table->model()->rowCount() > 0)
+        table->setCurrentIndex(table->model()->index(qMin(row, table->model()->rowCount() - 1), column));
+    // Once the new figures are laid out.
+    QMetaObject::invokeMethod(this, guarded([this] { fitColumns(); }), Qt::QueuedConnection);
+}
+
+void StateWindow::refreshTab()
 {
     switch (m_tabs->currentIndex()) {
     case Facilities:
@@ -188,6 +239,48 @@ void StateWindow::refresh()
     default:
         break;
     }
+}
+
+void StateWindow::fitColumns()
+{
+    // The widths of the parts are known only once the window is laid out on the screen.
+    QTableView *table = tableOf(m_tabs->currentWidget());
+    if (!table || !isVisible())
+        return;
+    table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    const int missing = table->horizontalHeader()->length() - table->viewport()->width();
+    if (missing <= 0)
+        return;
+    int wanted = width() + missing;
+    if (const QScreen *shown = screen())
+        wanted = qMin(wanted, shown->availableGeometry().width());
+    if (wanted > width())
+        resize(wanted, height());
+}
+
+void StateWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, guarded([this] { fitColumns(); }), Qt::QueuedConnection);
+}
+
+void StateWindow::moveTab(int by)
+{
+    const int count = m_tabs->count();
+    m_tabs->setCurrentIndex((m_tabs->currentIndex() + by + count) % count);
+    focusTable();
+}
+
+// The keyboard goes to the table in sight, on its first row if none was chosen, so that the arrows,
+// Enter and Ctrl+C work at once.
+void StateWindow::focusTable()
+{
+    QTableView *table = tableOf(m_tabs->currentWidget());
+    if (!table)
+        return;
+    table->setFocus(Qt::TabFocusReason);
+    if (!table->currentIndex().isValid() && table->model()->rowCount() > 0)
+        table->setCurrentIndex(table->model()->index(0, 0));
 }
 
 void StateWindow::refreshHistogram()

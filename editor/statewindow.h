@@ -35,18 +35,29 @@ public:
     StateTableModel *model(const QString &name) const;
     QChartView *histogram() const { return m_histogram; }
     QLabel *transactionCaption() const { return m_transactionCaption; }
+    // Where the run stands: "Остановлено: шаг, строка 4, время 10".
+    QLabel *stopCaption() const { return m_stopCaption; }
 
     // Shows transaction number on the Транзакт tab (0: the active one, as it moves).
     void showTransaction(qint64 number);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QTableView *addTable(const QString &name);
     QWidget *page(const QList<QWidget *> &parts);
     void sessionChanged();
     void refresh();
+    void refreshTab();
     void refreshHistogram();
     void refreshTransaction();
     void chainDoubleClicked(const QModelIndex &index);
+    // The next tab (by -1: the one before), the keyboard in its table.
+    void moveTab(int by);
+    void focusTable();
+    // Widens the window, within the screen, so that the columns of the table in sight fit.
+    void fitColumns();
 
     QPointer<ModelSession> m_session;
     QJsonObject m_state;
@@ -55,6 +66,7 @@ private:
     QList<std::pair<QString, QTableView *>> m_views;
     QLabel *m_chainSizes = nullptr;
     QLabel *m_transactionCaption = nullptr;
+    QLabel *m_stopCaption = nullptr;
     QChartView *m_histogram = nullptr;
     QJsonObject m_histogramShown;
     bool m_histogramDrawn = false;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QUrl>
 
@@ -40,7 +41,20 @@ public:
             if (QAbstractButton *button = box.button(it.key()))
                 button->setText(it.value());
         }
-        return QMessageBox::StandardButton(box.exec());
+        if (m.topic)
+            m_open.append({m.topic, &box});
+        const int answer = box.exec();
+        m_open.removeIf([&](const OpenMessage &open) { return open.box == &box; });
+        return QMessageBox::StandardButton(answer);
+    }
+
+    void withdraw(const QObject *topic) override
+    {
+        // The box's own loop returns once the code that withdrew it has returned to it.
+        for (const OpenMessage &open : std::as_const(m_open)) {
+            if (open.topic == topic && open.box)
+                open.box->done(QMessageBox::NoButton);
+        }
     }
 
     FileAnswer openFile(QWidget *parent, const FileRequest &request) override
@@ -99,6 +113,13 @@ public:
     }
 
 private:
+    struct OpenMessage
+    {
+        const QObject *topic;
+        QPointer<QMessageBox> box;
+    };
+    QList<OpenMessage> m_open;
+
     static FileAnswer run(QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode,
                           QFileDialog::FileMode fileMode)
     {
@@ -158,9 +179,17 @@ void error(QWidget *parent, const QString &text)
 }
 
 QMessageBox::StandardButton confirm(QWidget *parent, const QString &text,
-                                    QMessageBox::StandardButtons buttons)
+                                    QMessageBox::StandardButtons buttons, const QObject *topic)
 {
-    return provider().message(parent, {QMessageBox::Question, QStringLiteral("Confirm"), text, buttons});
+    Message question(QMessageBox::Question, QStringLiteral("Confirm"), text, buttons);
+    question.topic = topic;
+    return provider().message(parent, question);
+}
+
+void withdraw(const QObject *topic)
+{
+    if (topic)
+        provider().withdraw(topic);
 }
 
 void notice(QWidget *parent, const QString &text)

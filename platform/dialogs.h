@@ -26,6 +26,9 @@ struct Message
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     // Captions of buttons that say more than their standard ones.
     QMap<QMessageBox::StandardButton, QString> buttonTexts;
+    // What the question is about: withdraw(topic) takes it back while it is open, once it no longer
+    // applies.
+    const QObject *topic = nullptr;
 };
 
 struct FileRequest
@@ -75,6 +78,8 @@ public:
     virtual bool print(QWidget *parent, QPrinter *printer) = 0;
     virtual bool printerSetup(QWidget *parent, QPrinter *printer) = 0;
     virtual NumberAnswer number(QWidget *parent, const NumberRequest &request) = 0;
+    // Closes the open messages about topic; each then answers QMessageBox::NoButton.
+    virtual void withdraw(const QObject *topic) = 0;
 };
 
 Provider &provider();
@@ -84,8 +89,12 @@ void setProvider(Provider *provider);
 // The message kinds of the workbench.
 void error(QWidget *parent, const QString &text); // "Error", one OK button
 QMessageBox::StandardButton confirm(QWidget *parent, const QString &text,
-                                    QMessageBox::StandardButtons buttons); // "Confirm"
-void notice(QWidget *parent, const QString &text);                         // captioned with the title
+                                    QMessageBox::StandardButtons buttons,
+                                    const QObject *topic = nullptr); // "Confirm"
+void notice(QWidget *parent, const QString &text);                   // captioned with the title
+
+// Takes back the open questions about topic (see Message::topic).
+void withdraw(const QObject *topic);
 
 // Turns the "\r" line breaks of the workbench's texts into what a Qt label shows.
 QString displayText(const QString &text);

@@ -85,6 +85,7 @@ QString SessionProtocol::apply(const QJsonObject &event, SessionState &state)
         state.stopReason = event.value(QLatin1String("reason")).toString();
         state.stopLine = event.value(QLatin1String("line")).toInt();
         state.stopTransaction = event.value(QLatin1String("transaction")).toInteger();
+        state.clock = event.value(QLatin1String("clock")).toDouble(state.clock);
     } else if (name == QLatin1String("state")) {
         state.clock = event.value(QLatin1String("clock")).toDouble();
         state.entries = event.value(QLatin1String("entries")).toInteger();

@@ -34,6 +34,7 @@ public:
     Dialogs::NumberAnswer number(QWidget *, const Dialogs::NumberRequest &) override { return {}; }
     bool print(QWidget *, QPrinter *) override { return false; }
     bool printerSetup(QWidget *, QPrinter *) override { return false; }
+    void withdraw(const QObject *) override {}
 };
 
 // Runs the event loop until done() holds, looking every millisecond; false after timeoutMs. The loop

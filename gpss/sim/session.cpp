@@ -169,12 +169,10 @@ public:
             held_.erase(x.number);
             holding_ = !held_.empty();
         }
-        const Xact *active = alive ? &x : nullptr;
         if (attention_.load(std::memory_order_relaxed))
-            attend(active);
-        if (stopDue())
-            pause(pauseReason_, active,
-                  alive && x.current >= 0 ? blocks().at(static_cast<std::size_t>(x.current)).line : 0);
+            attend(alive ? &x : nullptr);
+        // A stop due now waits for the next attempt, whichever transaction makes it: the run then
+        // stands before the block where the next step goes on.
     }
 
     void clockDone() override
@@ -275,6 +273,7 @@ private:
             w.member("transaction", active->number);
         else
             w.key("transaction").null();
+        w.member("clock", engine_->span().clock);
         send(w.endObject().take());
         send(stateEvent(*engine_, active));
         while (paused_) {

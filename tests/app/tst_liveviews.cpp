@@ -35,12 +35,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -101,6 +103,10 @@ private slots:
     void chartZoomsAndMovesAlongTime();
     void chartExportsItsFiles();
     void helpKeyOpensEachWindowsTopic();
+    void keysMoveThroughTabsAndOpenATransaction();
+    void runKeysWorkInTheViews();
+    void viewsStayAboveTheMainWindow();
+    void stateColumnsFitTheWindow();
 
 private:
     TEditForm *openAndWatch();
@@ -630,6 +636,158 @@ void TestLiveViews::helpKeyOpensEachWindowsTopic()
     QTest::keyClick(chart->attributeBox()->lineEdit(), Qt::Key_F1);
     QCOMPARE(help.sent, (QStringList{QStringLiteral("1 %1").arg(SessionHelp::StateWindow),
                                      QStringLiteral("1 %1").arg(SessionHelp::Chart)}));
+    abort(editor);
+}
+
+void TestLiveViews::keysMoveThroughTabsAndOpenATransaction()
+{
+    TEditForm *editor = openAndWatch();
+    stepTo(editor, 7);
+    editor->sessionControl()->actions().ModelState1->trigger();
+    auto *window = editor->findChild<StateWindow *>();
+    QVERIFY(window);
+    QApplication::setActiveWindow(window);
+    window->view(QStringLiteral("facilities"))->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), window->view(QStringLiteral("facilities")));
+    // Each key from where the last one left the keyboard: in the table of the tab it showed.
+    const struct
+    {
+        QKeySequence key;
+        int tab;
+        const char *table;
+    } presses[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1, "storages"},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 2, "queues"},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), 1, "storages"},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), 0, "facilities"},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), 7, "transaction"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 0, "facilities"},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), 7, "transaction"},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), 6, "chains"},
+    };
+    for (const auto &press : presses) {
+        QTest::keySequence(QApplication::focusWidget(), press.key);
+        QCOMPARE(window->tabs()->currentIndex(), press.tab);
+        QCOMPARE(QApplication::focusWidget(), window->view(QLatin1String(press.table)));
+    }
+    // The chains: current 2, future 1 and 3. Down to transaction 1, and Enter shows it.
+    QTableView *chains = window->view(QStringLiteral("chains"));
+    QCOMPARE(chains->currentIndex().row(), 0);
+    QTest::keyClick(chains, Qt::Key_Down);
+    QCOMPARE(chains->model()->index(chains->currentIndex().row(), 1).data().toString(), QStringLiteral("1"));
+    QTest::keyClick(chains, Qt::Key_Return);
+    QCOMPARE(window->tabs()->currentIndex(), 7);
+    QCOMPARE(window->transactionCaption()->text(), QStringLiteral("Транзакт 1, цепь будущих событий"));
+    QCOMPARE(QApplication::focusWidget(), window->view(QStringLiteral("transaction")));
+    // The keypad's Enter too.
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    QTest::keyClick(chains, Qt::Key_Up);
+    QTest::keyClick(chains, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(window->transactionCaption()->text(), QStringLiteral("Транзакт 2, цепь текущих событий"));
+    abort(editor);
+}
+
+void TestLiveViews::runKeysWorkInTheViews()
+{
+    // Long enough for a Pause to find it running.
+    QFile file(m_root->filePath(QStringLiteral("long.gps")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(model).replace("START     40", "START     100000000"));
+    file.close();
+    TEditForm *editor = m_host->create();
+    editor->LoadFile(file.fileName());
+    editor->ShowLine(3);
+    editor->sessionControl()->actions().Watch1->trigger();
+    stepTo(editor, 0);
+    editor->sessionControl()->actions().ModelState1->trigger();
+    editor->sessionControl()->actions().Chart1->trigger();
+    auto *state = editor->findChild<StateWindow *>();
+    auto *chart = editor->findChild<LiveChartWindow *>();
+    QVERIFY(state && chart);
+    // Where the keyboard is in each: a table, the attribute box.
+    QWidget *const keyboard[] = {state->view(QStringLiteral("facilities")), chart->attributeBox()};
+    QWidget *const typedInto[] = {state->view(QStringLiteral("facilities")),
+                                  chart->attributeBox()->lineEdit()};
+    auto press = [&](int window, Qt::Key key) {
+        // Activations the offscreen platform still has on its way would take the window back.
+        QApplication::setActiveWindow(keyboard[window]->window());
+        QTest::qWait(50);
+        QApplication::setActiveWindow(keyboard[window]->window());
+        QCOMPARE(QApplication::activeWindow(), keyboard[window]->window());
+        keyboard[window]->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), keyboard[window]);
+        QTest::keyClick(typedInto[window], key);
+    };
+    press(0, Qt::Key_F8);
+    stepTo(editor, 1);
+    press(1, Qt::Key_F8);
+    stepTo(editor, 2);
+    // F5 sets a stop point on the model's caret line, F9 runs to it.
+    press(1, Qt::Key_F5);
+    QCOMPARE(editor->sessionControl()->stopPointLines(), QList<int>{3});
+    press(0, Qt::Key_F9);
+    QTRY_VERIFY_WITH_TIMEOUT(session(editor)->view().paused && session(editor)->view().stopReason == "stop" &&
+                                 session(editor)->view().activeLine == 3,
+                             20000);
+    press(0, Qt::Key_F5);
+    QCOMPARE(editor->sessionControl()->stopPointLines(), QList<int>{});
+    press(1, Qt::Key_F9);
+    QTRY_VERIFY_WITH_TIMEOUT(!session(editor)->view().paused, 20000);
+    press(1, Qt::Key_Pause);
+    QTRY_VERIFY_WITH_TIMEOUT(session(editor)->view().paused && session(editor)->view().stopReason == "pause",
+                             20000);
+    // The state window's header says so.
+    QTRY_VERIFY2(state->stopCaption()->text().startsWith(QStringLiteral("Остановлено: пауза, строка ")),
+                 qPrintable(state->stopCaption()->text()));
+    abort(editor);
+}
+
+void TestLiveViews::viewsStayAboveTheMainWindow()
+{
+    TEditForm *editor = openAndWatch();
+    stepTo(editor, 0);
+    editor->sessionControl()->actions().ModelState1->trigger();
+    editor->sessionControl()->actions().Chart1->trigger();
+    // Dialogs of the main window to the window manager, which keeps them above it; a plain window
+    // (Qt::Window) would be a stranger to it.
+    const QList<QWidget *> views = {editor->findChild<StateWindow *>(),
+                                    editor->findChild<LiveChartWindow *>()};
+    for (QWidget *view : views) {
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(view->windowType(), Qt::Dialog);
+        QVERIFY(view->windowHandle());
+        QCOMPARE(view->windowHandle()->transientParent(), editor->window()->windowHandle());
+        QVERIFY(!view->isModal());
+    }
+    abort(editor);
+}
+
+void TestLiveViews::stateColumnsFitTheWindow()
+{
+    TEditForm *editor = openAndWatch();
+    stepTo(editor, 7);
+    editor->sessionControl()->actions().ModelState1->trigger();
+    auto *window = editor->findChild<StateWindow *>();
+    QVERIFY(window);
+    // Every table whole in its tab, headings included: no scrolling sideways where the screen has room.
+    for (int tab = 0; tab < window->tabs()->count(); ++tab) {
+        window->tabs()->setCurrentIndex(tab);
+        QWidget *page = window->tabs()->currentWidget();
+        auto *table = qobject_cast<QTableView *>(page) ? qobject_cast<QTableView *>(page)
+                                                       : page->findChild<QTableView *>();
+        QVERIFY(table);
+        // They fit, or the window is as wide as the screen lets it be.
+        const int screenWidth = window->screen()->availableGeometry().width();
+        QTRY_VERIFY2(table->horizontalHeader()->length() <= table->viewport()->width() ||
+                         window->width() >= screenWidth,
+                     qPrintable(QStringLiteral("%1: columns %2 wide in %3, the window %4 of %5")
+                                    .arg(window->tabs()->tabText(tab))
+                                    .arg(table->horizontalHeader()->length())
+                                    .arg(table->viewport()->width())
+                                    .arg(window->width())
+                                    .arg(screenWidth)));
+    }
+    QVERIFY(window->width() <= window->screen()->availableGeometry().width());
     abort(editor);
 }
 

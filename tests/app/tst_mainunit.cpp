@@ -259,6 +259,32 @@ private slots:
         QCOMPARE(form.statusText(1), QString());
     }
 
+    // The document window's Close answers Alt+F4 as the menu says, and Ctrl+W, which desktops leave
+    // to the program: the active window goes, the others and the workbench stay.
+    void closeKeysCloseTheActiveWindow_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("Alt+F4") << QKeySequence(Qt::ALT | Qt::Key_F4);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+
+    void closeKeysCloseTheActiveWindow()
+    {
+        QFETCH(QKeySequence, key);
+        TMainForm form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QPointer<TEditForm> kept = form.createEditor();
+        QPointer<TEditForm> closed = form.createEditor();
+        QCOMPARE(form.activeEditor(), closed.data());
+        QTRY_COMPARE(QApplication::focusWidget(), closed->REdit());
+        QTest::keySequence(closed->REdit(), key);
+        settle();
+        QVERIFY2(!closed, "the active window stayed");
+        QVERIFY(kept);
+        QVERIFY(form.isVisible());
+    }
+
     void newClosesUnchangedWindows()
     {
         TMainForm form;

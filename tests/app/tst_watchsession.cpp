@@ -16,8 +16,10 @@
 #include "testsettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
@@ -112,7 +114,9 @@ private slots:
     void stopPointStopsTheRightTransaction();
     void refusedStopPointIsTold();
     void closingAsksFirst();
-    void closingWithYesEndsAsAbort();
+    void closingWithYesEndsWithoutAReport();
+    void closeQuestionGoesWhenTheRunEnds();
+    void reportWindowKeepsTheToolBar();
     void textStaysAsItRuns();
     void marginOnlyWhileNeeded();
     void toolBarFollowsTheActiveWindow();
@@ -199,7 +203,7 @@ void TestWatchSession::commandsHaveTheirKeys_data()
                               << "F9";
     QTest::newRow("pause") << "Pause1"
                            << "Пауза"
-                           << "";
+                           << "Pause";
     QTest::newRow("abort") << "Abort1"
                            << "Прервать"
                            << "";
@@ -437,22 +441,44 @@ void TestWatchSession::closingAsksFirst()
     waitForEnd(editor);
 }
 
-void TestWatchSession::closingWithYesEndsAsAbort()
+void TestWatchSession::closingWithYesEndsWithoutAReport()
 {
     QPointer<TEditForm> editor = openAndWatch();
     waitForPause(editor, 0);
     editor->sessionControl()->actions().Step1->trigger();
     waitForPause(editor, 1);
-    // The question of an interrupted run follows, and its report outlives the model's window.
+    // Nothing is asked about a report of a window that is going, and no report is left behind.
     m_dialogs->message(closeQuestion, QMessageBox::Yes);
-    m_dialogs->message(abortedQuestion, QMessageBox::Yes);
     editor->Close1Click();
     QTRY_VERIFY2_WITH_TIMEOUT(!editor, "the model window did not close", 20000);
-    QVERIFY2(m_dialogs->problems().isEmpty(), qPrintable(m_dialogs->problems()));
-    const QStringList reports = reportTexts(*m_host);
-    QCOMPARE(reports.size(), 1);
-    QVERIFY2(reports.at(0).contains(QStringLiteral("прервано")), qPrintable(reports.at(0)));
+    VERIFY_DIALOGS(*m_dialogs);
+    QTest::qWait(200);
+    VERIFY_DIALOGS(*m_dialogs);
+    QCOMPARE(reportTexts(*m_host), QStringList());
+    QCOMPARE(m_host->area.subWindowList().size(), 0);
     QCOMPARE(childProcesses(), QByteArray());
+}
+
+void TestWatchSession::closeQuestionGoesWhenTheRunEnds()
+{
+    QPointer<TEditForm> editor = openAndWatch();
+    waitForPause(editor, 0);
+    // The run ends while the question is open: the question goes, unanswered, and the end's own
+    // question follows alone. The window stays: a Yes given too late must not close it.
+    m_dialogs->message(closeQuestion, QMessageBox::Yes).during([&] {
+        editor->sessionControl()->actions().Continue1->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->sessionControl()->isActive(), 20000);
+    });
+    m_dialogs->message(finishedQuestion, QMessageBox::No);
+    editor->Close1Click();
+    VERIFY_DIALOGS(*m_dialogs);
+    QCOMPARE(m_dialogs->seen().size(), 2);
+    QVERIFY2(m_dialogs->seen().at(0).withdrawn, "the close question was not withdrawn");
+    QVERIFY(!m_dialogs->seen().at(1).withdrawn);
+    QTest::qWait(200);
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QVERIFY(!editor->sessionControl()->isActive());
 }
 
 void TestWatchSession::textStaysAsItRuns()
@@ -546,7 +572,11 @@ void TestWatchSession::toolBarFollowsTheActiveWindow()
     for (QAction *action : bar->actions())
         captions << action->text().remove(u'&');
     QCOMPARE(captions, (QStringList{"Шаг", "Шаг N...", "Продолжить", "Пауза", "Прервать", "Точка остановки",
-                                    "Состояние модели", "График"}));
+                                    "Состояние модели", "График", ""}));
+    // The last one says where the run stands (on a screen narrower than the bar, behind its arrow).
+    auto *where = bar->findChild<QLabel *>(QStringLiteral("stopInfo"));
+    QVERIFY(where);
+    QCOMPARE(where->text(), QStringLiteral("Остановлено: начало моделирования, строка 1, время 10"));
     // Another window without a session: no bar; back to the watched one: the bar again.
     TEditForm *other = form.createEditor();
     QVERIFY(bar->isHidden());
@@ -555,11 +585,59 @@ void TestWatchSession::toolBarFollowsTheActiveWindow()
     // Its buttons are the window's commands.
     bar->actions().at(0)->trigger();
     waitForPause(watched, 1);
+    QTRY_COMPARE(where->text(), QStringLiteral("Остановлено: шаг, строка 2, время 10"));
     m_dialogs->message(abortedQuestion, QMessageBox::No);
     watched->sessionControl()->actions().Abort1->trigger();
     waitForEnd(watched);
     QVERIFY(bar->isHidden());
     Q_UNUSED(other);
+}
+
+void TestWatchSession::reportWindowKeepsTheToolBar()
+{
+    TestSettings::store().setValue(QStringLiteral("gpsspath"), m_host->gpss + u'/');
+    TMainForm form;
+    form.show();
+    QToolBar *bar = form.sessionBar();
+    TEditForm *model = form.createEditor();
+    model->LoadFile(m_root->filePath(QStringLiteral("m.gps")));
+    // A report of the model from an earlier run, and a window of another model.
+    m_dialogs->message(finishedQuestion, QMessageBox::Yes);
+    model->actions().Start1->trigger();
+    VERIFY_DIALOGS(*m_dialogs);
+    TEditForm *report = form.activeEditor();
+    QVERIFY(report && !report->isModelMode());
+    TEditForm *other = form.createEditor();
+    form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(model->parentWidget()));
+    model->sessionControl()->actions().Watch1->trigger();
+    waitForPause(model, 0);
+    QVERIFY(!bar->isHidden());
+    // The report active: the bar still serves its model's run, and its buttons step it.
+    form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(report->parentWidget()));
+    QCOMPARE(form.activeEditor(), report);
+    QVERIFY(!bar->isHidden());
+    QCOMPARE(bar->actions(), model->sessionControl()->toolBarActions());
+    bar->actions().at(0)->trigger();
+    waitForPause(model, 1);
+    // And so do its keys: F8 in the report, F5 there sets the model's stop point.
+    QApplication::setActiveWindow(&form);
+    report->REdit()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), report->REdit());
+    QTest::keyClick(report->REdit(), Qt::Key_F8);
+    waitForPause(model, 2);
+    QTest::keyClick(report->REdit(), Qt::Key_F5);
+    QCOMPARE(model->sessionControl()->stopPointLines().size(), 1);
+    QCOMPARE(report->sessionControl()->stopPointLines(), QList<int>{});
+    // A window that is no report of the model: no bar.
+    form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(other->parentWidget()));
+    QVERIFY(bar->isHidden());
+    // The run's end takes the bar away from the report too.
+    form.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(report->parentWidget()));
+    QVERIFY(!bar->isHidden());
+    m_dialogs->message(abortedQuestion, QMessageBox::No);
+    bar->actions().at(4)->trigger();
+    waitForEnd(model);
+    QVERIFY(bar->isHidden());
 }
 
 void TestWatchSession::stopComesIntoSight()

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,12 +116,23 @@ void TestSessionClient::stepsCountBlockEntries_data()
     QTest::addColumn<QList<qint64>>("steps");
     QTest::addColumn<QList<qint64>>("entries");
     QTest::addColumn<double>("clock");
-    QTest::newRow("one") << QList<qint64>{1} << QList<qint64>{1, 0, 0, 0, 0, 0, 0} << 10.0;
+    // Where the stop stands: the line of the block the next step enters, and its transaction.
+    QTest::addColumn<int>("line");
+    QTest::addColumn<qint64>("transaction");
+    QTest::newRow("one") << QList<qint64>{1} << QList<qint64>{1, 0, 0, 0, 0, 0, 0} << 10.0 << 2 << qint64(1);
     QTest::newRow("three single steps")
-        << QList<qint64>{1, 1, 1} << QList<qint64>{1, 1, 1, 0, 0, 0, 0} << 10.0;
-    QTest::newRow("step 3") << QList<qint64>{3} << QList<qint64>{1, 1, 1, 0, 0, 0, 0} << 10.0;
+        << QList<qint64>{1, 1, 1} << QList<qint64>{1, 1, 1, 0, 0, 0, 0} << 10.0 << 4 << qint64(1);
+    QTest::newRow("step 3") << QList<qint64>{3} << QList<qint64>{1, 1, 1, 0, 0, 0, 0} << 10.0 << 4
+                            << qint64(1);
+    // Into ADVANCE: the stop comes when the first transaction moves again, at 17.
+    QTest::newRow("into ADVANCE") << QList<qint64>{5} << QList<qint64>{1, 1, 1, 1, 1, 0, 0} << 17.0 << 6
+                                  << qint64(1);
+    // Through TERMINATE: the next to move is the second transaction, generated at 20.
+    QTest::newRow("through TERMINATE")
+        << QList<qint64>{7} << QList<qint64>{1, 1, 1, 1, 1, 1, 1} << 20.0 << 1 << qint64(2);
     // The first transaction waits in ADVANCE; the second is generated at 20, after it has left.
-    QTest::newRow("into the next clock") << QList<qint64>{5, 3} << QList<qint64>{2, 1, 1, 1, 1, 1, 1} << 20.0;
+    QTest::newRow("into the next clock")
+        << QList<qint64>{5, 3} << QList<qint64>{2, 1, 1, 1, 1, 1, 1} << 20.0 << 2 << qint64(2);
 }
 
 void TestSessionClient::stepsCountBlockEntries()
@@ -128,6 +140,8 @@ void TestSessionClient::stepsCountBlockEntries()
     QFETCH(QList<qint64>, steps);
     QFETCH(QList<qint64>, entries);
     QFETCH(double, clock);
+    QFETCH(int, line);
+    QFETCH(qint64, transaction);
     startReal();
     int stops = 1;
     for (qint64 count : steps) {
@@ -143,6 +157,12 @@ void TestSessionClient::stepsCountBlockEntries()
     QCOMPARE(m_client->state().entries, total);
     QCOMPARE(m_client->state().clock, clock);
     QCOMPARE(m_client->state().phase, SessionState::Phase::Paused);
+    QCOMPARE(m_client->state().stopLine, line);
+    QCOMPARE(m_client->state().stopTransaction, transaction);
+    // The state says the same: the active transaction tries that line next.
+    const QJsonObject active = m_client->state().lastState.value(QLatin1String("active")).toObject();
+    QCOMPARE(active.value(QLatin1String("nextLine")).toInt(), line);
+    QCOMPARE(active.value(QLatin1String("number")).toInteger(), transaction);
 }
 
 void TestSessionClient::stopPointStopsTheTransactionAtItsClock()

@@ -126,14 +126,26 @@ bool ScriptedDialogs::take(Kind kind, Step &step, const QString &what)
 
 QMessageBox::StandardButton ScriptedDialogs::message(QWidget *, const Dialogs::Message &message)
 {
+    const qsizetype seen = m_seen.size();
     m_seen.append({Kind::Message, message, {}, {}});
     Step step;
-    if (!take(Kind::Message, step, message.text))
+    m_open.append({seen, message.topic});
+    const bool taken = take(Kind::Message, step, message.text);
+    m_open.removeIf([seen](const auto &open) { return open.first == seen; });
+    if (!taken)
         return QMessageBox::Cancel;
     if (!step.text.isEmpty() && step.text != message.text) {
         fail(QStringLiteral("expected message \"%1\", got \"%2\"").arg(step.text, message.text));
     }
-    return step.button;
+    return m_seen.at(seen).withdrawn ? QMessageBox::NoButton : step.button;
+}
+
+void ScriptedDialogs::withdraw(const QObject *topic)
+{
+    for (const auto &[seen, openTopic] : std::as_const(m_open)) {
+        if (openTopic == topic)
+            m_seen[seen].withdrawn = true;
+    }
 }
 
 Dialogs::FileAnswer ScriptedDialogs::openFile(QWidget *, const Dialogs::FileRequest &request)

@@ -33,6 +33,8 @@ public:
         Dialogs::Message message;      // for messages
         Dialogs::FileRequest request;  // for file dialogs
         Dialogs::NumberRequest number; // for number questions
+        // The message was taken back while open (Dialogs::withdraw) and answered NoButton.
+        bool withdrawn = false;
     };
 
     ScriptedDialogs();
@@ -49,7 +51,8 @@ public:
     // Expect a number question whose label is exactly label; answer with value, or cancel it when there is
     // none. A value the question's range does not allow fails the test.
     ScriptedDialogs &number(const QString &label, std::optional<int> value);
-    // Runs an action while the next dialog is open (after it has been recorded).
+    // Runs an action while the next dialog is open (after it has been recorded). A message withdrawn
+    // meanwhile answers NoButton instead of its scripted answer.
     ScriptedDialogs &during(std::function<void()> action);
 
     QList<Seen> seen() const { return m_seen; }
@@ -65,6 +68,7 @@ public:
     bool print(QWidget *parent, QPrinter *printer) override;
     bool printerSetup(QWidget *parent, QPrinter *printer) override;
     Dialogs::NumberAnswer number(QWidget *parent, const Dialogs::NumberRequest &request) override;
+    void withdraw(const QObject *topic) override;
 
 private:
     struct Step
@@ -83,6 +87,8 @@ private:
     QList<Step> m_steps;
     QList<Seen> m_seen;
     QStringList m_failures;
+    // The messages open now (inside their during actions), by index into m_seen, with their topics.
+    QList<std::pair<qsizetype, const QObject *>> m_open;
 };
 
 // Compares dialogs seen so far, for QVERIFY2(ok, msg).

@@ -979,6 +979,119 @@ def case_watch_session(s):
     s.wait_exit(app, 0, "Exit after the runs")
 
 
+# Transactions every 10 hold BOX for 7: at 10 the first enters lines 1 to 5, at 17 lines 6 and 7, at 20
+# the second enters lines 1 to 3 while the third is on the future chain.
+WATCHED = ("         GENERATE  10\n"
+           "         QUEUE     LINE\n"
+           "         SEIZE     BOX\n"
+           "         DEPART    LINE\n"
+           "         ADVANCE   7\n"
+           "         RELEASE   BOX\n"
+           "         TERMINATE 1\n"
+           "         START     4\n")
+
+
+def stacking(s):
+    """The ids of the managed windows, bottom first, as the window manager stacks them."""
+    out = s.desk.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+    return [int(word.rstrip(","), 16) for word in out.split("#", 1)[-1].split()]
+
+
+def expect_above_main(s, wid, what):
+    main = int(s.desk.find_window(MAIN_TITLE))
+    order = stacking(s)
+    if int(wid) not in order or main not in order or order.index(int(wid)) < order.index(main):
+        raise Failure(f"the {what} fell behind the main window (stacking {order}, main {main}, it {wid})")
+
+
+def copied_cell(s, window, expected, why):
+    """Ctrl+C in a table of window copies its current cell; copied again until it is the expected text
+    (the table follows the run at most ten times a second)."""
+    seen = []
+
+    def same():
+        s.desk.clear_clipboard()
+        s.desk.focus(window)
+        s.desk.key("ctrl+c")
+        seen[:] = [s.desk.clipboard()]
+        return seen[0] == expected
+    try:
+        wait_for(same, f"'{expected}' copied from the state window ({why})")
+    except Failure as failure:
+        raise Failure(f"{failure}; copied {seen[0]!r}") from None
+
+
+def case_watch_by_keys(s):
+    """A watched run by the keyboard alone: F8 and F9 from the state and chart windows, each step
+    seen in the state window, which goes through its tabs by Ctrl+Tab and Ctrl+PgUp and opens a
+    transaction with Enter; both windows stay above the main window; then Ctrl+W closes the model's
+    window and the workbench stays."""
+    path = write_model(s, "w.gps", WATCHED)
+    app = s.start(path)
+    s.main_window()
+    s.expect_editor_text(WATCHED, "of the model")
+    s.desk.key("ctrl+Home", "shift+F9")
+    wait_for(session_processes, "the simulator of the watched run")
+    s.desk.key(MENU_DESIGN, ITEM_MODEL_STATE)
+    state = s.desk.wait_window("Состояние модели: w.gps", "the model's state window")
+    s.main_window()
+    s.desk.key(MENU_DESIGN, ITEM_CHART)
+    chart = s.desk.wait_window("График: w.gps", "the chart window")
+    # Ctrl+PgUp twice: from the facilities over the transaction to the chains, where the moving
+    # transaction is the first row; its next block is the sixth column.
+    s.desk.focus(state)
+    s.desk.key("ctrl+Prior", "ctrl+Prior", *["Right"] * 5)
+    copied_cell(s, state, "1", "the next block at the start")
+    # Each F8 one step, from the state window and from the chart; after it the moving transaction's
+    # next block is the one the margin's arrow marks.
+    steps = [(state, "2"), (state, "3"), (state, "4"), (chart, "5"),
+             # The first transaction into ADVANCE: it moves next, at 17, into RELEASE.
+             (chart, "6"), (chart, "7"),
+             # It leaves at TERMINATE: the second one, at 20, enters GENERATE next.
+             (chart, "1"), (chart, "2"), (chart, "3"), (chart, "4")]
+    for number, (window, expected) in enumerate(steps, 1):
+        s.desk.focus(window)
+        s.desk.key("F8")
+        where = "state window" if window == state else "chart"
+        copied_cell(s, state, expected, f"the next block after step {number}, F8 in the {where}")
+    s.desk.screenshot("ten-steps")
+    # The main window clicked: both stay above it.
+    s.main_window()
+    expect_above_main(s, state, "state window")
+    expect_above_main(s, chart, "chart window")
+    # Ctrl+Tab twice: over the transaction to the facilities; BOX was entered twice.
+    s.desk.focus(state)
+    s.desk.key("ctrl+Tab", "ctrl+Tab")
+    copied_cell(s, state, "BOX", "the facilities' first cell")
+    s.desk.key("Right")
+    copied_cell(s, state, "2", "BOX's entries")
+    # Back to the chains: the second transaction moving, the third on the future chain; Enter on the
+    # third shows it.
+    s.desk.key("ctrl+Prior", "ctrl+Prior", "Down", "Return", "Right")
+    copied_cell(s, state, "3", "the number of the transaction opened with Enter")
+    s.desk.screenshot("transaction-by-enter")
+    # F9 in the state window runs to the end; the report is not wanted.
+    s.desk.key("F9")
+    s.answer_box(BUTTON_NO, "create the report of the watched run")
+    wait_for(lambda: not session_processes(), "the end of the watched run's simulator")
+    # Ctrl+W closes the model's window, asking first about the change; the workbench stays.
+    s.main_window()
+    s.desk.key("ctrl+End")
+    s.desk.type("* end\n")
+    s.desk.key("ctrl+w")
+    s.answer_box(BUTTON_NO, "save the changed model closed by Ctrl+W")
+    s.desk.screenshot("after-ctrl-w")
+    if app.poll() is not None:
+        raise Failure(f"the workbench ended on Ctrl+W (exit code {app.returncode})")
+    s.main_window()
+    with open(path, "rb") as f:
+        if f.read() != file_bytes(WATCHED):
+            raise Failure("the model file changed although the change was not saved")
+    # No window is left to ask about: Exit ends at once.
+    s.exit_by_menu()
+    s.wait_exit(app, 0, "Exit after Ctrl+W")
+
+
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
 
 

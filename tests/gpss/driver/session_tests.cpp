@@ -143,18 +143,21 @@ void stepCounts(const Options &options, Checker &c)
     c.check(first.state["clock"].integer() == 10, "the start stop is at the first arrival, clock 10");
     sameNumbers(c, blockField(first.state, "entries"), {0, 0, 0, 0, 0, 0, 0}, "entry counts at the start");
 
-    // Transaction 1 enters GENERATE, QUEUE, SEIZE, DEPART, ADVANCE: it is on the future chain.
+    // Transaction 1 enters GENERATE, QUEUE, SEIZE, DEPART, ADVANCE: it is on the future chain, and
+    // the stop waits for the next attempt: transaction 2's GENERATE at 20.
     s.send("step 5");
     Stopped after = waitStopped(s);
     c.check(after.stopped["reason"].text == "step", "step 5 stops with reason step");
-    c.check(after.stopped["line"].integer() == 5 && after.stopped["transaction"].integer() == 1,
-            "step 5 stops in ADVANCE (line 5) with transaction 1: " + s.lines()[s.lines().size() - 2]);
-    c.check(after.state["clock"].integer() == 10, "clock 10 after step 5");
+    c.check(after.stopped["line"].integer() == 1 && after.stopped["transaction"].integer() == 2 &&
+                after.stopped["clock"].integer() == 20,
+            "step 5 stops before GENERATE (line 1) with transaction 2 at 20: " +
+                s.lines()[s.lines().size() - 2]);
+    c.check(after.state["clock"].integer() == 20, "clock 20 after step 5");
     c.check(after.state["entries"].integer() == 5, "5 block entries after step 5");
     sameNumbers(c, blockField(after.state, "entries"), {1, 1, 1, 1, 1, 0, 0}, "entry counts after step 5");
     sameNumbers(c, blockField(after.state, "current"), {0, 0, 0, 0, 1, 0, 0}, "current counts after step 5");
 
-    // Transaction 2 at 20 enters GENERATE and QUEUE and is refused by SEIZE (not an entry); at 25
+    // Transaction 2 enters GENERATE and QUEUE and is refused by SEIZE (not an entry); at 25
     // transaction 1 enters RELEASE and TERMINATE and transaction 2 then enters SEIZE: 5 entries, and
     // the stop comes before it tries DEPART.
     s.send("step 5");
@@ -175,6 +178,82 @@ void stepCounts(const Options &options, Checker &c)
     s.send("halt");
     s.waitFor("finished");
     c.check(s.waitExit() == 2, "halt: exit code 2 (the run was stopped)");
+}
+
+// Every stop, of every kind, stands before an attempt: "line" is the block the active transaction
+// tries next, where the next step goes on (the block whose entry count the next entry raises).
+void stopsStandBeforeTheNextAttempt(const Options &options, Checker &c)
+{
+    c.setContext("where a stop stands");
+    Sandbox box;
+    modelIn(box, kLine);
+    SessionProcess s(options.simulator, box, "m.gps");
+    // Transaction 1 at 10: GENERATE, QUEUE, SEIZE, DEPART, ADVANCE (to 25), RELEASE, TERMINATE;
+    // transaction 2 at 20: GENERATE, QUEUE, refused by SEIZE until 25.
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> commands;
+        std::int64_t line, transaction, clock;
+    };
+    const std::vector<Case> cases = {
+        {"the start", {}, 1, 1, 10},
+        {"a step within a move", {"step 2"}, 3, 1, 10},
+        {"a step into ADVANCE", {"step 3"}, 1, 2, 20},
+        {"a step up to a SEIZE that refuses", {"step 2"}, 3, 2, 20},
+        {"a stop point", {"stop 6", "run"}, 6, 1, 25},
+        {"a step into TERMINATE", {"clear 6", "step 2"}, 3, 2, 25},
+    };
+    const Stopped first = start(s, c);
+    Stopped at = first;
+    for (const Case &k : cases) {
+        c.setContext(std::string("where a stop stands: ") + k.name);
+        for (const std::string &command : k.commands)
+            s.send(command);
+        if (!k.commands.empty())
+            at = waitStopped(s);
+        const std::string seen = " (" + s.lines()[s.lines().size() - 2] + ")";
+        c.check(at.stopped["line"].integer() == k.line &&
+                    at.stopped["transaction"].integer() == k.transaction &&
+                    at.stopped["clock"].integer() == k.clock,
+                "stops before line " + std::to_string(k.line) + " with transaction " +
+                    std::to_string(k.transaction) + " at " + std::to_string(k.clock) + seen);
+        c.check(at.state["active"]["number"].integer() == at.stopped["transaction"].integer() &&
+                    at.state["active"]["nextLine"].integer() == at.stopped["line"].integer(),
+                "the stop's line is the one the active transaction tries next" + seen);
+        c.check(at.state["clock"].integer() == at.stopped["clock"].integer(),
+                "the stop's clock is the state's");
+    }
+    s.send("halt");
+    s.waitFor("finished");
+    s.waitExit();
+
+    // Pause lands wherever the run is: each time before an attempt, and one step from there enters
+    // the block the stop named.
+    c.setContext("where a stop stands: pause");
+    Sandbox longBox;
+    modelIn(longBox, kLong);
+    SessionProcess p(options.simulator, longBox, "m.gps");
+    start(p, c);
+    for (int i = 0; i < 8; ++i) {
+        p.send("run");
+        p.waitFor("state", [](const JsonValue &e) { return e["clock"].integer() > 0; });
+        p.send("pause");
+        const Stopped paused = waitStopped(p);
+        const std::int64_t line = paused.stopped["line"].integer();
+        c.check(paused.stopped["reason"].text == "pause" && line > 0 &&
+                    paused.state["active"]["nextLine"].integer() == line,
+                "pause stops before the active transaction's next block: " + p.lines()[p.lines().size() - 2]);
+        const std::vector<std::int64_t> before = blockField(paused.state, "entries");
+        p.send("step 1");
+        const std::vector<std::int64_t> after = blockField(waitStopped(p).state, "entries");
+        const auto index = static_cast<std::size_t>(line - 1);
+        c.check(index < after.size() && after[index] == before[index] + 1,
+                "one step from the pause enters line " + std::to_string(line));
+    }
+    p.send("halt");
+    p.waitFor("finished");
+    p.waitExit();
 }
 
 // Stop points: where the run stops, and that a transaction refused at a stop point and retried
@@ -453,6 +532,7 @@ void inputClosed(const Options &options, Checker &c)
 int sessionStepTests(const Options &options, Checker &c)
 {
     stepCounts(options, c);
+    stopsStandBeforeTheNextAttempt(options, c);
     stopPoints(options, c);
     stopPointInLoop(options, c);
     facilityChains(options, c);
