@@ -165,6 +165,9 @@ void waitCases()
          " GENERATE 6\n QUEUE LINE\n ENTER STO\n SEIZE FAC\n ADVANCE 5\n RELEASE FAC\n LEAVE STO\n DEPART "
          "LINE\n"
          " TERMINATE\n GENERATE 100\n TERMINATE 1\n START 2\n RESET\n START 2\n CLEAR\n START 1\n"},
+        {"a waiter's own move changes what the earlier ones wait for",
+         "NEED VARIABLE N$SV*3+2\n GENERATE 5,,,2\n ASSIGN 1,V$NEED\nSV SAVEVALUE GO+,1\n TEST E X$GO,P1\n"
+         " TERMINATE\n GENERATE 100\n TERMINATE 1\n START 1\n"},
         {"preempted owner waiting at a TEST",
          " GENERATE 10,,,3\n SEIZE FAC\n TEST E X$GO,1\n ADVANCE 3\n RELEASE FAC\n TERMINATE\n"
          " GENERATE 7,,,,5\n PREEMPT FAC,PR,AWAY,1\n ADVANCE 2\n RETURN FAC\n TERMINATE\n"
@@ -265,7 +268,11 @@ private:
             "TEST G CH$UCH,1",   "GATE LS P2",        "TEST G QA$LINE,0",     "TEST E X$GO,P2",
             "GATE FV FAC",       "TEST LE PR,X$GO"};
         generate();
-        out_ << " ASSIGN 2,1\n";
+        out_ << (pick(0, 1) == 0 ? " ASSIGN 2,1\n" : " ASSIGN 2,FN$PICK\n");
+        // A waiter that changes what it waits for, so the waiters before it are due again.
+        static const char *const ownChanges[] = {"", "", " SAVEVALUE GO+,1\n", " SAVEVALUE GO,P2\n",
+                                                 " LOGIC I SW\n"};
+        out_ << ownChanges[pick(0, 4)];
         const int kinds = static_cast<int>(sizeof conditions / sizeof conditions[0]);
         if (pick(0, 4) == 0) {
             const std::string a = label(), b = label();
