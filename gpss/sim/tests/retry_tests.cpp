@@ -168,6 +168,10 @@ void waitCases()
         {"a waiter's own move changes what the earlier ones wait for",
          "NEED VARIABLE N$SV*3+2\n GENERATE 5,,,2\n ASSIGN 1,V$NEED\nSV SAVEVALUE GO+,1\n TEST E X$GO,P1\n"
          " TERMINATE\n GENERATE 100\n TERMINATE 1\n START 1\n"},
+        {"a preemption sets the parameter a waiting owner tests",
+         " GENERATE 10,,,1\n ASSIGN 1,5\n SEIZE FAC\n TEST E P1,0\n RELEASE FAC\n TERMINATE\n"
+         " GENERATE 13,,,1,5\n PREEMPT FAC,PR,,1\n ADVANCE 2\n RETURN FAC\n TERMINATE\n"
+         " GENERATE 100\n TERMINATE 1\n START 1\n"},
         {"preempted owner waiting at a TEST",
          " GENERATE 10,,,3\n SEIZE FAC\n TEST E X$GO,1\n ADVANCE 3\n RELEASE FAC\n TERMINATE\n"
          " GENERATE 7,,,,5\n PREEMPT FAC,PR,AWAY,1\n ADVANCE 2\n RETURN FAC\n TERMINATE\n"
