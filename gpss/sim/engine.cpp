@@ -32,6 +32,7 @@ void Engine::start(std::int64_t terminationCount)
     terminationsLeft_ = terminationCount;
     // A session sees every attempt, so its refused transactions stay on the CEC.
     parking_ = retryListsOn_ && !observer_;
+    checkAtScan_ = true;
     if (!primed_) {
         primed_ = true;
         prime();
@@ -71,7 +72,7 @@ void Engine::prime()
 template <bool Observed> GPSS_HOT bool Engine::scan()
 {
     // The clock moved or a control statement ran: waiters whose reads changed are due again.
-    if (cecBlocked_ > 0 && !waitingLists_.empty()) [[unlikely]]
+    if (cecBlocked_ > 0 && (clockLists_ > 0 || checkAtScan_)) [[unlikely]]
         wakeChanged();
     Xact *x = cec_.front();
     while (x) {
@@ -202,6 +203,7 @@ void Engine::clear()
     for (RetryList &r : retryLists_)
         r.waiting.clear();
     waitingLists_.clear();
+    clockLists_ = 0;
     woke_ = false;
     assemblyWaits_.clear();
     blockMembers_.clear();

@@ -165,12 +165,15 @@ private:
         OrderedChain waiting;
         std::vector<RetrySource> reads;
         std::vector<std::int64_t> seen; // the state of `reads` its waiters were refused in
+        bool readsClock = false;
     };
     void planRetryLists();
     static void addRead(std::vector<RetrySource> &reads, RetrySource::Kind kind, std::int32_t index);
     bool addOperandReads(const Operand &op, std::vector<RetrySource> &reads, int depth) const;
     bool addEntryReads(std::int32_t block, std::vector<RetrySource> &reads, int depth) const;
+    template <typename Visit> void visitState(const RetryList &r, Visit visit) const;
     void readState(const RetryList &r, std::vector<std::int64_t> &out) const;
+    bool stateChanged(const RetryList &r) const;
     void park(Xact *x, std::int32_t list);
     bool wakeChanged();
     void wakeList(RetryList &r);
@@ -336,6 +339,8 @@ private:
     std::vector<std::int32_t> retryListOf_; // by block: -1 for one retried at every scan
     std::vector<RetryList> retryLists_;
     std::vector<std::int32_t> waitingLists_; // the retry lists with waiters
+    std::int32_t clockLists_ = 0;            // those of them that read the clock
+    bool checkAtScan_ = false;               // control statements may have changed what they read
     std::vector<std::int64_t> stateScratch_;
     bool retryListsOn_ = true;
     bool parking_ = false; // retry lists in use in this run: on, and no observer to see every attempt

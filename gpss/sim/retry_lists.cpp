@@ -61,6 +61,8 @@ void Engine::planRetryLists()
             continue;
         retryListOf_[i] = static_cast<std::int32_t>(retryLists_.size());
         retryLists_.emplace_back();
+        retryLists_.back().readsClock =
+            std::find(reads.begin(), reads.end(), RetrySource{RetrySource::Kind::Clock, 0}) != reads.end();
         retryLists_.back().reads = std::move(reads);
     }
 }
@@ -232,62 +234,102 @@ bool Engine::addOperandReads(const Operand &op, std::vector<RetrySource> &reads,
 }
 
 // Everything of the entities in r.reads that an attribute or a block's test may look at.
-void Engine::readState(const RetryList &r, std::vector<std::int64_t> &out) const
+template <typename Visit> void Engine::visitState(const RetryList &r, Visit visit) const
 {
     using Kind = RetrySource::Kind;
-    out.clear();
     for (const RetrySource &s : r.reads) {
         const auto i = static_cast<std::size_t>(s.index);
         switch (s.kind) {
         case Kind::Clock:
-            out.insert(out.end(), {clock_, startTime_});
+            visit(clock_);
+            visit(startTime_);
             break;
         case Kind::Facility: {
             const Facility &f = model_.facilities.items[i];
-            out.insert(out.end(),
-                       {f.owner, f.closed ? 1 : 0, f.available ? 1 : 0, f.entries, f.seizedAt, f.busyTime,
-                        f.delayCount, f.pendingCount, static_cast<std::int64_t>(f.interrupted.size())});
+            visit(f.owner);
+            visit(std::int64_t{f.closed});
+            visit(f.available ? 1 : 0);
+            visit(f.entries);
+            visit(f.seizedAt);
+            visit(f.busyTime);
+            visit(f.delayCount);
+            visit(f.pendingCount);
+            visit(static_cast<std::int64_t>(f.interrupted.size()));
             break;
         }
         case Kind::Storage: {
             const Storage &st = model_.storages.items[i];
-            out.insert(out.end(), {st.capacity, st.used, st.available ? 1 : 0, st.min, st.max, st.entries,
-                                   st.integral, st.capacityIntegral, st.lastChange, st.delayCount});
+            visit(st.capacity);
+            visit(st.used);
+            visit(st.available ? 1 : 0);
+            visit(st.min);
+            visit(st.max);
+            visit(st.entries);
+            visit(st.integral);
+            visit(st.capacityIntegral);
+            visit(st.lastChange);
+            visit(st.delayCount);
             break;
         }
         case Kind::Queue: {
             const Queue &q = model_.queues.items[i];
-            out.insert(out.end(), {q.contents, q.max, q.entries, q.zeroEntries, q.integral, q.lastChange});
+            visit(q.contents);
+            visit(q.max);
+            visit(q.entries);
+            visit(q.zeroEntries);
+            visit(q.integral);
+            visit(q.lastChange);
             break;
         }
         case Kind::Savevalue:
-            out.push_back(model_.savevalues.items[i].value);
+            visit(model_.savevalues.items[i].value);
             break;
         case Kind::Logic:
-            out.push_back(model_.logics.items[i].set ? 1 : 0);
+            visit(model_.logics.items[i].set ? 1 : 0);
             break;
         case Kind::UserChain: {
             const UserChain &u = model_.userChains.items[i];
-            out.insert(out.end(),
-                       {u.contents, u.entries, u.max, u.integral, u.lastChange, u.linkIndicator ? 1 : 0});
+            visit(u.contents);
+            visit(u.entries);
+            visit(u.max);
+            visit(u.integral);
+            visit(u.lastChange);
+            visit(u.linkIndicator ? 1 : 0);
             break;
         }
         case Kind::Table: {
             const Table &t = model_.tables.items[i];
-            out.insert(out.end(), {t.entries, std::bit_cast<std::int64_t>(t.mean),
-                                   std::bit_cast<std::int64_t>(t.squaredDeviations)});
+            visit(t.entries);
+            visit(std::bit_cast<std::int64_t>(t.mean));
+            visit(std::bit_cast<std::int64_t>(t.squaredDeviations));
             break;
         }
         case Kind::Matrix:
-            out.push_back(static_cast<std::int64_t>(model_.matrices.items[i].writes));
+            visit(static_cast<std::int64_t>(model_.matrices.items[i].writes));
             break;
         case Kind::Block: {
             const Block &b = model_.blocks[i];
-            out.insert(out.end(), {b.entries, b.current});
+            visit(b.entries);
+            visit(b.current);
             break;
         }
         }
     }
+}
+
+// The state its waiters were refused in.
+void Engine::readState(const RetryList &r, std::vector<std::int64_t> &out) const
+{
+    out.clear();
+    visitState(r, [&](std::int64_t v) { out.push_back(v); });
+}
+
+bool Engine::stateChanged(const RetryList &r) const
+{
+    std::size_t k = 0;
+    bool changed = false;
+    visitState(r, [&](std::int64_t v) { changed = changed || r.seen[k++] != v; });
+    return changed;
 }
 
 // x, just refused at its next block, waits on that block's list.
@@ -298,6 +340,7 @@ void Engine::park(Xact *x, std::int32_t list)
     if (r.waiting.empty()) {
         r.seen.swap(stateScratch_);
         waitingLists_.push_back(list);
+        clockLists_ += r.readsClock ? 1 : 0;
     } else if (stateScratch_ != r.seen) {
         // x's own move changed what the others wait for: they are retried, x waits in the new state.
         wakeList(r);
@@ -311,15 +354,16 @@ void Engine::park(Xact *x, std::int32_t list)
 // True when some list went back to the CEC.
 bool Engine::wakeChanged()
 {
+    checkAtScan_ = false;
     bool any = false;
     for (std::size_t k = 0; k < waitingLists_.size();) {
         RetryList &r = retryLists_[static_cast<std::size_t>(waitingLists_[k])];
-        readState(r, stateScratch_);
-        if (stateScratch_ == r.seen) {
+        if (!stateChanged(r)) {
             ++k;
             continue;
         }
         wakeList(r);
+        clockLists_ -= r.readsClock ? 1 : 0;
         waitingLists_[k] = waitingLists_.back();
         waitingLists_.pop_back();
         any = true;
@@ -349,6 +393,7 @@ void Engine::unpark(Xact *x)
         const auto found = std::find(waitingLists_.begin(), waitingLists_.end(), list);
         *found = waitingLists_.back();
         waitingLists_.pop_back();
+        clockLists_ -= r.readsClock ? 1 : 0;
     }
     cecInsert(x);
     woke_ = true;
