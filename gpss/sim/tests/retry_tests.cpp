@@ -172,6 +172,11 @@ void waitCases()
          " GENERATE 10,,,1\n ASSIGN 1,5\n SEIZE FAC\n TEST E P1,0\n RELEASE FAC\n TERMINATE\n"
          " GENERATE 13,,,1,5\n PREEMPT FAC,PR,,1\n ADVANCE 2\n RETURN FAC\n TERMINATE\n"
          " GENERATE 100\n TERMINATE 1\n START 1\n"},
+        {"a control statement between runs changes what waiters read",
+         "STO STORAGE 1\n GENERATE ,,,1\n ENTER STO\n TERMINATE\n GENERATE ,,,3\n GATE SNF STO\n SAVEVALUE "
+         "GO+,1\n"
+         " TERMINATE\n GENERATE 10\n TEST E X$GO,0,DONE\n TERMINATE 1\nDONE TERMINATE 1\n START 1\n"
+         "STO STORAGE 2\n START 1\n"},
         {"preempted owner waiting at a TEST",
          " GENERATE 10,,,3\n SEIZE FAC\n TEST E X$GO,1\n ADVANCE 3\n RELEASE FAC\n TERMINATE\n"
          " GENERATE 7,,,,5\n PREEMPT FAC,PR,AWAY,1\n ADVANCE 2\n RETURN FAC\n TERMINATE\n"
