@@ -99,7 +99,7 @@ template <bool Observed> GPSS_HOT bool Engine::scan()
             return true;
         if (cecBlocked_ > 0) [[unlikely]] {
             // Waiters whose reads changed go back to the CEC: the plain loop would retry them now.
-            if (!waitingLists_.empty())
+            if (!waitingLists_.empty() && waitersDue())
                 wakeChanged();
             if (restart_ || events_ != before) {
                 woke_ = false;

@@ -173,7 +173,28 @@ private:
     bool addEntryReads(std::int32_t block, std::vector<RetrySource> &reads, int depth) const;
     template <typename Visit> void visitState(const RetryList &r, Visit visit) const;
     void readState(const RetryList &r, std::vector<std::int64_t> &out) const;
-    bool stateChanged(const RetryList &r) const;
+    // The usual list reads one savevalue or logic switch: compared inline, as the scan asks after
+    // every move while anyone waits.
+    bool stateChanged(const RetryList &r) const
+    {
+        if (r.reads.size() == 1) [[likely]] {
+            const auto i = static_cast<std::size_t>(r.reads.front().index);
+            if (r.reads.front().kind == RetrySource::Kind::Savevalue)
+                return model_.savevalues.items[i].value != r.seen.front();
+            if (r.reads.front().kind == RetrySource::Kind::Logic)
+                return std::int64_t{model_.logics.items[i].set} != r.seen.front();
+        }
+        return stateChangedSlow(r);
+    }
+    bool stateChangedSlow(const RetryList &r) const;
+    bool waitersDue() const
+    {
+        for (const std::int32_t list : waitingLists_) {
+            if (stateChanged(retryLists_[static_cast<std::size_t>(list)]))
+                return true;
+        }
+        return false;
+    }
     void park(Xact *x, std::int32_t list);
     bool wakeChanged();
     void wakeList(RetryList &r);

@@ -324,11 +324,11 @@ void Engine::readState(const RetryList &r, std::vector<std::int64_t> &out) const
     visitState(r, [&](std::int64_t v) { out.push_back(v); });
 }
 
-bool Engine::stateChanged(const RetryList &r) const
+bool Engine::stateChangedSlow(const RetryList &r) const
 {
-    std::size_t k = 0;
+    const std::int64_t *seen = r.seen.data();
     bool changed = false;
-    visitState(r, [&](std::int64_t v) { changed = changed || r.seen[k++] != v; });
+    visitState(r, [&](std::int64_t v) { changed = changed || *seen++ != v; });
     return changed;
 }
 
