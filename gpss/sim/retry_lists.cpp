@@ -7,8 +7,9 @@
 // facility, storage, queue, user chain, table; a savevalue, a logic switch, a block's counts, a
 // matrix's count of writes; the clock). While that state is the same, a retry would be refused again
 // with no effect at all, so skipping it changes nothing. After every move while anyone waits, and at
-// the start of every scan, a list whose state differs goes back to the CEC at the places its members
-// held, and the scan goes on as the plain loop would. A condition that draws random numbers (RN, an
+// the start of a scan when a list reads the clock or a control statement ran, a list whose state
+// differs goes back to the CEC at the places its members held, and the scan goes on as the plain loop
+// would. A condition that draws random numbers (RN, an
 // FN of RN), reads an entity numbered at run time, an assembly set (MB, GATE M/NM) or the owner of a
 // facility (PREEMPT) has no list: its transactions are retried at every scan.
 #include "engine.hpp"
