@@ -78,6 +78,9 @@ bool Engine::doPreempt(const Block &b, std::int32_t bi, Xact *x)
 // parameter D, to block C, and onto the interrupt chain unless removed (RE).
 void Engine::interruptOwner(Facility &f, Xact *owner, const Block &b, Xact *x)
 {
+    // Its parameters or its block may change: it is retried at its place on the CEC from now on.
+    if (owner->place == XactPlace::Retry)
+        unpark(owner);
     std::int64_t remaining = 0;
     if (owner->place == XactPlace::Future) {
         remaining = owner->time - clock_;
@@ -108,6 +111,10 @@ void Engine::takeOffChains(Xact *x)
     switch (x->place) {
     case XactPlace::Future:
         fec_.remove(x);
+        break;
+    case XactPlace::Retry:
+        unpark(x);
+        cecRemove(x);
         break;
     case XactPlace::Current:
         cecRemove(x);

@@ -30,6 +30,7 @@ void Engine::doMsavevalue(const Block &b, Xact *x)
     const std::int64_t v = value(b.d, x);
     std::int64_t &cell = matrixCell(m, row, column);
     cell = updated(cell, static_cast<UpdateMode>(b.mode), v, "MSAVEVALUE");
+    ++m.writes;
 }
 
 std::int64_t Engine::matrixElement(std::int32_t element, Xact *x)
@@ -47,6 +48,7 @@ void Engine::setMatrixInitial(std::int32_t matrix, std::int64_t row, std::int64_
     Matrix &m = model_.matrices.items[static_cast<std::size_t>(matrix)];
     std::int64_t &cell = matrixCell(m, row, column);
     cell = value;
+    ++m.writes;
     m.initial.emplace_back(static_cast<std::size_t>(&cell - m.cells.data()), value);
 }
 
@@ -55,6 +57,7 @@ void Engine::clearMatrices()
 {
     for (Matrix &m : model_.matrices.items) {
         std::fill(m.cells.begin(), m.cells.end(), 0);
+        ++m.writes;
         for (const auto &[cell, value] : m.initial)
             m.cells[cell] = value;
     }

@@ -15,6 +15,7 @@ Engine::Engine(Model &model) : model_(model), blocks_(model.blocks.data())
         b.hooks = b.type == BlockType::Generate ? kHookGenerate : 0;
     for (int i = 0; i < kRandomStreams; ++i)
         streams_[static_cast<std::size_t>(i)] = RandomStream::forStream(i);
+    planRetryLists();
 }
 
 void Engine::setProgress(Progress progress, std::chrono::milliseconds interval)
@@ -29,6 +30,9 @@ void Engine::setProgress(Progress progress, std::chrono::milliseconds interval)
 void Engine::start(std::int64_t terminationCount)
 {
     terminationsLeft_ = terminationCount;
+    // A session sees every attempt, so its refused transactions stay on the CEC.
+    parking_ = retryListsOn_ && !observer_;
+    checkAtScan_ = true;
     if (!primed_) {
         primed_ = true;
         prime();
@@ -67,6 +71,9 @@ void Engine::prime()
 
 template <bool Observed> GPSS_HOT bool Engine::scan()
 {
+    // The clock moved or a control statement ran: waiters whose reads changed are due again.
+    if (cecBlocked_ > 0 && (clockLists_ > 0 || checkAtScan_)) [[unlikely]]
+        wakeChanged();
     Xact *x = cec_.front();
     while (x) {
         restart_ = false;
@@ -90,7 +97,21 @@ template <bool Observed> GPSS_HOT bool Engine::scan()
         }
         if (terminationsLeft_ <= 0)
             return true;
-        if (restart_ || (events_ != before && cecBlocked_ > 0)) {
+        if (cecBlocked_ > 0) [[unlikely]] {
+            // Waiters whose reads changed go back to the CEC: the plain loop would retry them now.
+            if (!waitingLists_.empty() && waitersDue())
+                wakeChanged();
+            if (restart_ || events_ != before) {
+                woke_ = false;
+                x = cec_.front();
+                continue;
+            }
+            if (woke_) {
+                woke_ = false;
+                if (x->place != XactPlace::Current)
+                    after = nextAfterWake(x, after);
+            }
+        } else if (restart_) {
             x = cec_.front();
             continue;
         }
@@ -181,6 +202,11 @@ void Engine::clear()
     freeMembership_ = -1;
     fec_.clear();
     cec_.clear();
+    for (RetryList &r : retryLists_)
+        r.waiting.clear();
+    waitingLists_.clear();
+    clockLists_ = 0;
+    woke_ = false;
     assemblyWaits_.clear();
     blockMembers_.clear();
     cecBlocked_ = 0;
@@ -318,6 +344,11 @@ void Engine::refuseOnCec(Xact *x)
         x->blocked = true;
         ++cecBlocked_;
     }
+    if (parking_) {
+        const std::int32_t list = retryListOf_[static_cast<std::size_t>(x->nextBlock)];
+        if (list >= 0)
+            park(x, list);
+    }
 }
 
 GPSS_HOT void Engine::wakeFacility(Facility &f)
@@ -378,6 +409,8 @@ std::vector<const Xact *> Engine::currentChain() const
     }
     for (const Storage &s : model_.storages.items)
         addOrdered(s.delay);
+    for (const RetryList &r : retryLists_)
+        addOrdered(r.waiting);
     for (const auto &wait : assemblyWaits_)
         addDelayed(wait.second.members.head);
     std::stable_sort(chain.begin(), chain.end(), chainBefore);

@@ -5,9 +5,10 @@
 // entry); the current events chain (CEC, ordered_chain.hpp) by priority, FIFO within a priority. A
 // transaction refused by SEIZE or ENTER leaves the CEC for the delay chain of that facility or storage,
 // keeping its place in CEC order, and comes back when the entity frees; one refused by TEST, GATE or TRANSFER
-// BOTH/ALL stays on the CEC and is retried at every scan. After a transaction moves, the scan starts over
-// from the head of the CEC when someone was woken or is waiting on the CEC, which gives the same order as
-// rescanning everything.
+// BOTH/ALL is waiting on the CEC: it waits on its block's retry list while nothing its condition reads
+// has changed (retry_lists.cpp), else it stays on the CEC and is retried at every scan. After a
+// transaction moves, the scan starts over from the head of the CEC when someone was woken or is waiting,
+// which gives the same order as rescanning everything.
 #include "evaluation_depth.hpp"
 #include "future_chain.hpp"
 #include "hot_inline.hpp"
@@ -58,6 +59,9 @@ public:
     void setPrinter(Printer printer) { printer_ = std::move(printer); }
     // A session watching the run; without one (a batch run) the block loop has no hooks at all.
     void setObserver(RunObserver *observer) { observer_ = observer; }
+    // Off: every refused TEST, GATE or TRANSFER BOTH/ALL stays on the CEC and is retried at every scan
+    // (the plain loop, kept for the tests to compare with). Set before the first START.
+    void setRetryLists(bool on) { retryListsOn_ = on; }
 
     // Runs until the termination count is used up. Throws RunError.
     void start(std::int64_t terminationCount);
@@ -132,6 +136,70 @@ private:
     void wakeFacility(Facility &f);
     void wakeStorage(Storage &s);
     void destroy(Xact *x);
+
+    // Retry lists (retry_lists.cpp): a refused TEST, GATE or TRANSFER BOTH/ALL whose condition reads
+    // only known entities, its own transaction and the clock waits off the CEC on its block's list,
+    // with the state of what it reads as it was refused. When that state differs, the list goes back
+    // to the CEC at the places its members held: nothing else could make them pass.
+    struct RetrySource
+    {
+        enum class Kind : std::uint8_t
+        {
+            Clock,
+            Facility,
+            Storage,
+            Queue,
+            Savevalue,
+            Logic,
+            UserChain,
+            Table,
+            Matrix,
+            Block
+        };
+        Kind kind{};
+        std::int32_t index = 0;
+        bool operator==(const RetrySource &) const = default;
+    };
+    struct RetryList
+    {
+        OrderedChain waiting;
+        std::vector<RetrySource> reads;
+        std::vector<std::int64_t> seen; // the state of `reads` its waiters were refused in
+        bool readsClock = false;
+    };
+    void planRetryLists();
+    static void addRead(std::vector<RetrySource> &reads, RetrySource::Kind kind, std::int32_t index);
+    bool addOperandReads(const Operand &op, std::vector<RetrySource> &reads, int depth) const;
+    bool addEntryReads(std::int32_t block, std::vector<RetrySource> &reads, int depth) const;
+    template <typename Visit> void visitState(const RetryList &r, Visit visit) const;
+    void readState(const RetryList &r, std::vector<std::int64_t> &out) const;
+    // The usual list reads one savevalue or logic switch: compared inline, as the scan asks after
+    // every move while anyone waits.
+    bool stateChanged(const RetryList &r) const
+    {
+        if (r.reads.size() == 1) [[likely]] {
+            const auto i = static_cast<std::size_t>(r.reads.front().index);
+            if (r.reads.front().kind == RetrySource::Kind::Savevalue)
+                return model_.savevalues.items[i].value != r.seen.front();
+            if (r.reads.front().kind == RetrySource::Kind::Logic)
+                return std::int64_t{model_.logics.items[i].set} != r.seen.front();
+        }
+        return stateChangedSlow(r);
+    }
+    bool stateChangedSlow(const RetryList &r) const;
+    bool waitersDue() const
+    {
+        for (const std::int32_t list : waitingLists_) {
+            if (stateChanged(retryLists_[static_cast<std::size_t>(list)]))
+                return true;
+        }
+        return false;
+    }
+    void park(Xact *x, std::int32_t list);
+    bool wakeChanged();
+    void wakeList(RetryList &r);
+    void unpark(Xact *x);
+    Xact *nextAfterWake(const Xact *x, Xact *after) const;
 
     // Values.
     std::int64_t value(const Operand &op, Xact *x)
@@ -288,8 +356,17 @@ private:
     std::int32_t freeMembership_ = -1;
     FutureChain fec_;
     OrderedChain cec_;
-    std::int64_t cecBlocked_ = 0;
+    std::int64_t cecBlocked_ = 0; // refused and waiting: on the CEC or on a retry list
     bool restart_ = false;
+    std::vector<std::int32_t> retryListOf_; // by block: -1 for one retried at every scan
+    std::vector<RetryList> retryLists_;
+    std::vector<std::int32_t> waitingLists_; // the retry lists with waiters
+    std::int32_t clockLists_ = 0;            // those of them that read the clock
+    bool checkAtScan_ = false;               // control statements may have changed what they read
+    std::vector<std::int64_t> stateScratch_;
+    bool retryListsOn_ = true;
+    bool parking_ = false; // retry lists in use in this run: on, and no observer to see every attempt
+    bool woke_ = false;    // a retry list went back to the CEC during the present move
     std::array<RandomStream, kRandomStreams> streams_;
 
     std::int64_t clock_ = 0;

@@ -392,6 +392,7 @@ struct Matrix
     std::int64_t columns = 0;
     std::vector<std::int64_t> cells;                           // row by row
     std::vector<std::pair<std::size_t, std::int64_t>> initial; // INITIAL values by cell, kept for CLEAR
+    std::uint64_t writes = 0; // changes of any cell, for those waiting on an element
 };
 
 // An element written as MX$NAME(row,col): the attribute operand's index points here.

@@ -58,7 +58,7 @@ void executeCommands(const Model &model, Engine &engine, ResultsWriter &writer)
 }
 
 RunResult runModel(std::string_view bytes, const std::string &modelName, const Engine::Progress &progress,
-                   const volatile std::sig_atomic_t *stop, RunObserver *observer)
+                   const volatile std::sig_atomic_t *stop, RunObserver *observer, bool retryLists)
 {
     const auto started = std::chrono::steady_clock::now();
     RunResult result;
@@ -76,6 +76,7 @@ RunResult runModel(std::string_view bytes, const std::string &modelName, const E
     if (progress)
         engine.setProgress(progress, std::chrono::milliseconds(250));
     engine.setStopFlag(stop);
+    engine.setRetryLists(retryLists);
     engine.setPrinter([&](const Engine::PrintRequest &request) { writer.addPrint(engine, request); });
     if (observer) {
         engine.setObserver(observer);

@@ -29,10 +29,11 @@ struct RunResult
 
 // modelName is written into the MODEL record; bytes are the model file's contents. When stop is set
 // (by a signal handler) the run ends with a report of where it stood and an error saying so. An
-// observer (an interactive session) is attached to the engine for the whole run.
+// observer (an interactive session) is attached to the engine for the whole run. retryLists off runs
+// the plain loop that retries every refused transaction at every scan (for tests to compare with).
 RunResult runModel(std::string_view bytes, const std::string &modelName,
                    const Engine::Progress &progress = {}, const volatile std::sig_atomic_t *stop = nullptr,
-                   RunObserver *observer = nullptr);
+                   RunObserver *observer = nullptr, bool retryLists = true);
 
 // Carries out the model's control statements in order (START, RESET, CLEAR, INITIAL...), a report
 // into writer for each START that asks for one. Run errors and a stop come out as exceptions.

@@ -24,7 +24,8 @@ enum class XactPlace : std::uint8_t
     UserChain,
     FacilityPending, // PREEMPT in interrupt mode waiting while the facility is preempted
     Preempted,       // held in its ADVANCE off the FEC, the remaining time in `time`
-    Assembly         // waiting at ASSEMBLE, GATHER or MATCH for others of its assembly set
+    Assembly,        // waiting at ASSEMBLE, GATHER or MATCH for others of its assembly set
+    Retry            // refused on the CEC, waiting on a retry list until what it reads changes
 };
 
 struct Xact
@@ -45,7 +46,7 @@ struct Xact
     std::int64_t queueUnits = 0;
     std::int32_t queues = -1; // first QueueMembership for any further queues
     XactPlace place = XactPlace::Free;
-    bool blocked = false;          // refused while on the CEC; retried at every scan
+    bool blocked = false;          // refused while on the CEC or a retry list
     bool delayed = false;          // refused by a block since it last passed a TRANSFER SIM
     std::uint32_t owned = 0;       // facilities it owns; while any, it may not leave the model
     std::uint32_t preemptions = 0; // interrupt chains it is on; while any, it is kept off the FEC
