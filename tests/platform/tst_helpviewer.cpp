@@ -159,11 +159,12 @@ private slots:
         QStringList groups;
         for (int i = 0; i < contents->rowCount(book); ++i)
             groups << contents->index(i, 0, book).data().toString();
-        QCOMPARE(groups,
-                 (QStringList{QStringLiteral("Работа в Zelvar"),
-                              QStringLiteral("Наблюдение за моделированием"), QStringLiteral("Операторы"),
-                              QStringLiteral("Блоки"), QStringLiteral("Стандартные числовые атрибуты"),
-                              QStringLiteral("Отчёт"), QStringLiteral("Мастер функций")}));
+        QCOMPARE(
+            groups,
+            (QStringList{QStringLiteral("Работа в Zelvar"), QStringLiteral("Наблюдение за моделированием"),
+                         QStringLiteral("Эксперимент"), QStringLiteral("Операторы"), QStringLiteral("Блоки"),
+                         QStringLiteral("Стандартные числовые атрибуты"), QStringLiteral("Отчёт"),
+                         QStringLiteral("Мастер функций")}));
 
         // Every group's name is shown whole, and one click on an entry shows its topic.
         QHelpContentWidget *tree = engine->contentWidget();
@@ -175,7 +176,7 @@ private slots:
             QVERIFY2(tree->visualRect(group).right() <= tree->viewport()->width(),
                      qPrintable(group.data().toString() + QStringLiteral(" reaches past the pane")));
         }
-        const QModelIndex blocks = contents->index(3, 0, book);
+        const QModelIndex blocks = contents->index(int(groups.indexOf(QStringLiteral("Блоки"))), 0, book);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(blocks).center());
         QCOMPARE(window->browser()->source().fileName(), QStringLiteral("blocks.html"));
 

@@ -1031,7 +1031,7 @@ def case_watch_by_keys(s):
     s.main_window()
     s.expect_editor_text(WATCHED, "of the model")
     s.desk.key("ctrl+Home", "shift+F9")
-    wait_for(session_processes, "the simulator of the watched run")
+    wait_for(lambda: session_processes(app), "the simulator of the watched run")
     s.desk.key(MENU_DESIGN, ITEM_MODEL_STATE)
     state = s.desk.wait_window("Состояние модели: w.gps", "the model's state window")
     s.main_window()
@@ -1073,7 +1073,7 @@ def case_watch_by_keys(s):
     # F9 in the state window runs to the end; the report is not wanted.
     s.desk.key("F9")
     s.answer_box(BUTTON_NO, "create the report of the watched run")
-    wait_for(lambda: not session_processes(), "the end of the watched run's simulator")
+    wait_for(lambda: not session_processes(app), "the end of the watched run's simulator")
     # Ctrl+W closes the model's window, asking first about the change; the workbench stays.
     s.main_window()
     s.desk.key("ctrl+End")
