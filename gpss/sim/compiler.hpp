@@ -301,6 +301,7 @@ private:
     void compileStart(const Statement &st, Command &c);
 
     void resolveNameFixups();
+    void refuseNegativeCounts();
 
     const ParsedSource &source_;
     CompiledModel out_;

@@ -82,13 +82,10 @@ void Compiler::compileBlock(const Statement &st, Block &b, std::int32_t index)
             if (noInterval && !b.d.present())
                 error(line, "GENERATE: без интервала (операнд A) нужен предел числа транзакций (операнд D), "
                             "иначе транзакции создаются без конца в один момент");
-            if (b.d.isConstant() && b.d.value < 0)
-                error(line, "GENERATE: предел числа транзакций (операнд D) не может быть отрицательным");
         }
         break;
     case BlockType::Terminate:
-        if (blockValue(op(0), line, b.a) && b.a.isConstant() && b.a.value < 0)
-            error(line, "TERMINATE: число завершений не может быть отрицательным");
+        blockValue(op(0), line, b.a);
         break;
     case BlockType::Advance:
         if (blockValues(line, {{op(0), &b.a}, {op(1), &b.b}}))

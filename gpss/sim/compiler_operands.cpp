@@ -387,5 +387,16 @@ void Compiler::resolveNameFixups()
     }
 }
 
+void Compiler::refuseNegativeCounts()
+{
+    // After the names are known: a count written as an EQU name is as constant as one written out.
+    for (const Block &b : model().blocks) {
+        if (b.type == BlockType::Generate && b.d.isConstant() && b.d.value < 0)
+            error(b.line, "GENERATE: предел числа транзакций (операнд D) не может быть отрицательным");
+        if (b.type == BlockType::Terminate && b.a.isConstant() && b.a.value < 0)
+            error(b.line, "TERMINATE: число завершений не может быть отрицательным");
+    }
+}
+
 } // namespace compiler_detail
 } // namespace gpss

@@ -20,6 +20,7 @@ CompiledModel Compiler::run()
     compileBlocks();
     compileCommands();
     resolveNameFixups();
+    refuseNegativeCounts();
     model().parameterCount = std::max(parameterCount_, usesComputedParameter_ ? 16 : 0);
     std::stable_sort(out_.errors.begin(), out_.errors.end(),
                      [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });

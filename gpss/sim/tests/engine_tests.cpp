@@ -311,6 +311,8 @@ void errors()
          "TERMINATE: число завершений не может быть отрицательным", 1},
         {"negative GENERATE limit", " GENERATE 1,,,-1\n TERMINATE 1\n START 1\n", 1, 1,
          "GENERATE: предел числа транзакций (операнд D) не может быть отрицательным", 1},
+        {"negative TERMINATE count by an EQU name", "DOWN EQU -1\n GENERATE 1\n TERMINATE DOWN\n START 1\n",
+         1, 3, "TERMINATE: число завершений не может быть отрицательным", 1},
         {"negative computed TERMINATE count", " GENERATE 1\n ASSIGN 1,-1\n TERMINATE P1\n START 1\n", 2, 3,
          "TERMINATE: отрицательное число завершений -1", 1},
         {"priority beyond the 32-bit range",
