@@ -10,6 +10,8 @@
 #include "sessionend.h"
 #include "statement.h"
 
+#include <QPointer>
+
 namespace EditorServices {
 namespace {
 
@@ -52,23 +54,18 @@ void startExperiment(TEditForm *model, const QString &gpssPath, QWidget *mainWin
 
 ModelSession *startSession(TEditForm *model, const QString &gpssPath, QWidget *mainWindow)
 {
-    auto *session = new LiveSession(model, gpssPath, mainWindow);
+    // The model window owns its session, so it outlives the end's handler.
+    auto offerReport = [model, gpssPath, mainWindow = QPointer<QWidget>(mainWindow)](
+                           const SessionClient &client, bool aborted) {
+        ModelWindow target(model);
+        EndSession(target, gpssPath, client, aborted, mainWindow);
+    };
+    auto *session = new LiveSession(model, model->fileName(), model->document()->text(), gpssPath,
+                                    std::move(offerReport));
     if (session->started())
         return session;
     delete session;
     return nullptr;
-}
-
-QString modelText(TEditForm *model)
-{
-    return model->document()->text();
-}
-
-void endSession(TEditForm *model, const QString &gpssPath, const SessionClient &session, bool aborted,
-                QWidget *mainWindow)
-{
-    ModelWindow target(model);
-    EndSession(target, gpssPath, session, aborted, mainWindow);
 }
 
 QString functionStatement(QWidget *parent)

@@ -4,7 +4,6 @@
 
 class ModelSession;
 class QWidget;
-class SessionClient;
 class TEditForm;
 
 // What the main window gives a document window through EditorHost: the run, the experiment and the
@@ -20,13 +19,6 @@ void startExperiment(TEditForm *model, const QString &gpssPath, QWidget *mainWin
 
 // A session of model's text, owned by model; null when it could not start (the user was told why).
 ModelSession *startSession(TEditForm *model, const QString &gpssPath, QWidget *mainWindow);
-
-// The text a run of model takes: the window's, saved or not.
-QString modelText(TEditForm *model);
-
-// The end of model's session: the question and the report, as after a run.
-void endSession(TEditForm *model, const QString &gpssPath, const SessionClient &session, bool aborted,
-                QWidget *mainWindow);
 
 // The function wizard over parent: the statement as the document takes it, empty when none was made.
 QString functionStatement(QWidget *parent);

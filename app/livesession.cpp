@@ -1,20 +1,20 @@
 #include "livesession.h"
 
 #include "dialogs.h"
-#include "editorservices.h"
-#include "editunit.h"
 #include "errorguard.h"
 #include "sessionclient.h"
 
-LiveSession::LiveSession(TEditForm *model, const QString &gpssPath, QWidget *mainWindow)
-    : ModelSession(model), m_model(model), m_gpssPath(gpssPath), m_mainWindow(mainWindow),
-      m_client(new SessionClient(this))
+#include <QWidget>
+
+LiveSession::LiveSession(QWidget *window, const QString &fileName, const QString &text,
+                         const QString &gpssPath, EndHandler onEnd)
+    : ModelSession(window), m_onEnd(std::move(onEnd)), m_client(new SessionClient(this))
 {
     connect(m_client, &SessionClient::changed, this, &LiveSession::tellRefusals);
     connect(m_client, &SessionClient::changed, this, &ModelSession::changed);
-    m_started = m_client->start(gpssPath, model->fileName(), EditorServices::modelText(model));
+    m_started = m_client->start(gpssPath, fileName, text);
     if (!m_started) {
-        Dialogs::error(model, m_client->error());
+        Dialogs::error(window, m_client->error());
         return;
     }
     // After the start: a program that could not start has been told of already.
@@ -128,8 +128,7 @@ void LiveSession::sessionOver()
     // end's own question comes.
     Dialogs::withdraw(this);
     if (!m_discarded) {
-        ErrorGuard::run(
-            [this] { EditorServices::endSession(m_model, m_gpssPath, *m_client, m_aborted, m_mainWindow); });
+        ErrorGuard::run([this] { m_onEnd(*m_client, m_aborted); });
     }
     emit ended();
 }

@@ -2,11 +2,12 @@
 
 #include "modelsession.h"
 
-#include <QPointer>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
 class SessionClient;
-class TEditForm;
 
 // A model window's session: the runner's session client, seen by the window through ModelSession.
 // At the end it offers the report as Start does, then says it has ended.
@@ -15,8 +16,13 @@ class LiveSession : public ModelSession
     Q_OBJECT
 
 public:
-    // Starts the session of model's text; on failure it has said why and ended (see started()).
-    LiveSession(TEditForm *model, const QString &gpssPath, QWidget *mainWindow);
+    // What to do when the run is over (unless discarded): offer its report, as Start does.
+    using EndHandler = std::function<void(const SessionClient &session, bool aborted)>;
+
+    // Starts the session of a model's text, owned by its window; on failure it has said why and
+    // ended (see started()).
+    LiveSession(QWidget *window, const QString &fileName, const QString &text, const QString &gpssPath,
+                EndHandler onEnd);
     ~LiveSession() override;
 
     bool started() const { return m_started; }
@@ -40,9 +46,7 @@ private:
     // Tells the refusals and the answers to watch() that came since the last time.
     void tellRefusals();
 
-    TEditForm *m_model;
-    QString m_gpssPath;
-    QPointer<QWidget> m_mainWindow;
+    EndHandler m_onEnd;
     SessionClient *m_client;
     bool m_started = false;
     bool m_aborted = false;
