@@ -162,7 +162,8 @@ void TEditForm::createActions()
     a.PpMnuIns = make("PpMnuIns", QStringLiteral("Вст&авить"), {}, [this] { Paste1Click(); });
     a.PpFind = make("PpFind", QStringLiteral("&Найти..."), {}, [this] { Find1Click(); });
     a.PpReplace = make("PpReplace", QStringLiteral("&Заменить..."), {}, [this] { Replace1Click(); });
-    m_sessionControl = new SessionControl(this, m_host, m_edit);
+    m_sessionControl = new SessionControl(
+        this, m_document, [this] { return m_host->startSession(this); }, m_edit);
     connect(m_sessionControl, &SessionControl::activeChanged, this, &TEditForm::sessionActiveChanged);
     // F1 belongs to the text control, the only place the pop-up menu serves.
     m_edit->addAction(a.PpMnuHelp);

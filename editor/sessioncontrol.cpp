@@ -3,8 +3,7 @@
 #include "blockmargin.h"
 #include "commandaction.h"
 #include "dialogs.h"
-#include "editorhost.h"
-#include "editunit.h"
+#include "document.h"
 #include "errorguard.h"
 #include "livechartwindow.h"
 #include "modelsession.h"
@@ -23,8 +22,9 @@
 #include <functional>
 #include <limits>
 
-SessionControl::SessionControl(TEditForm *window, EditorHost *host, RichEdit *edit)
-    : QObject(edit), m_window(window), m_host(host), m_edit(edit)
+SessionControl::SessionControl(QWidget *window, const Document *document,
+                               std::function<ModelSession *()> start, RichEdit *edit)
+    : QObject(edit), m_window(window), m_document(document), m_start(std::move(start)), m_edit(edit)
 {
     auto make = [this](const char *name, const QString &caption, QKeySequence shortcut,
                        std::function<void()> handler) {
@@ -70,9 +70,9 @@ QList<int> SessionControl::stopPointLines() const
 void SessionControl::Watch1Click()
 {
     // Only a model is watched: in a report window the menu is off, but the key still comes here.
-    if (m_session || !m_window->isModelMode())
+    if (m_session || !m_document->isModel())
         return;
-    m_session = m_host->startSession(m_window);
+    m_session = m_start();
     if (!m_session)
         return;
     connect(m_session, &ModelSession::changed, this, &SessionControl::sessionChanged);
@@ -166,7 +166,7 @@ QString SessionControl::stopText() const
 
 QString SessionControl::viewTitle() const
 {
-    return QFileInfo(m_window->fileName()).fileName();
+    return QFileInfo(m_document->fileName()).fileName();
 }
 
 void SessionControl::updateViewActions()

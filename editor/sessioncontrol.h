@@ -8,13 +8,15 @@
 #include <QPointer>
 #include <QTextCursor>
 
+#include <functional>
+
 class BlockMargin;
-class EditorHost;
+class Document;
 class QAction;
 class QLabel;
 class QTextBlock;
+class QWidget;
 class RichEdit;
-class TEditForm;
 
 // The commands of a model window's watched run and its stop points. One session per window; while it
 // is open the window's text must not change (the window makes itself read-only on active()).
@@ -41,7 +43,10 @@ public:
         QAction *StopInfo = nullptr;
     };
 
-    SessionControl(TEditForm *window, EditorHost *host, RichEdit *edit);
+    // Commands over window's text in edit, of document, whose session start() begins (null when it
+    // could not start).
+    SessionControl(QWidget *window, const Document *document, std::function<ModelSession *()> start,
+                   RichEdit *edit);
     ~SessionControl() override;
 
     const Actions &actions() const { return m_actions; }
@@ -90,8 +95,9 @@ private:
     void sessionRefused(const QString &message, int stopLine);
     void tellRefusals();
 
-    TEditForm *m_window;
-    EditorHost *m_host;
+    QWidget *m_window;
+    const Document *m_document;
+    std::function<ModelSession *()> m_start;
     RichEdit *m_edit;
     Actions m_actions;
     QPointer<ModelSession> m_session;
