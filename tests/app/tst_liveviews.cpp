@@ -111,6 +111,12 @@ private slots:
 private:
     TEditForm *openAndWatch();
     ModelSession *session(TEditForm *editor) { return editor->sessionControl()->session(); }
+    // The chart of editor's session, opened by its command.
+    LiveChartWindow *openChart(TEditForm *editor)
+    {
+        editor->sessionControl()->actions().Chart1->trigger();
+        return editor->findChild<LiveChartWindow *>();
+    }
     void stepTo(TEditForm *editor, qint64 entries);
     void abort(TEditForm *editor);
 
@@ -371,8 +377,7 @@ void TestLiveViews::chartSeriesEqualsTheWatchedValues()
 {
     TEditForm *editor = openAndWatch();
     stepTo(editor, 0);
-    editor->sessionControl()->actions().Chart1->trigger();
-    auto *chart = editor->findChild<LiveChartWindow *>();
+    auto *chart = openChart(editor);
     QVERIFY(chart);
     // Typed in lower case, and picked from what the model offers.
     chart->addAttribute(QStringLiteral("q$line"));
@@ -409,8 +414,7 @@ void TestLiveViews::chartRefusesWhatCannotBeWatched()
 {
     TEditForm *editor = openAndWatch();
     stepTo(editor, 0);
-    editor->sessionControl()->actions().Chart1->trigger();
-    auto *chart = editor->findChild<LiveChartWindow *>();
+    auto *chart = openChart(editor);
     QVERIFY(chart);
     QLineEdit *field = chart->attributeBox()->lineEdit();
     auto add = [&](const QString &typed) {
@@ -453,8 +457,7 @@ void TestLiveViews::chartKeepsItsAttributesForTheNextRun()
 {
     TEditForm *editor = openAndWatch();
     stepTo(editor, 0);
-    editor->sessionControl()->actions().Chart1->trigger();
-    auto *chart = editor->findChild<LiveChartWindow *>();
+    auto *chart = openChart(editor);
     QVERIFY(chart);
     chart->addAttribute(QStringLiteral("F$BOX"));
     chart->addAttribute(QStringLiteral("Q$LINE"));
@@ -467,8 +470,7 @@ void TestLiveViews::chartKeepsItsAttributesForTheNextRun()
     // The next run of the same model: its chart draws them again, in their colours.
     editor->sessionControl()->actions().Watch1->trigger();
     stepTo(editor, 0);
-    editor->sessionControl()->actions().Chart1->trigger();
-    auto *next = editor->findChild<LiveChartWindow *>();
+    auto *next = openChart(editor);
     QVERIFY(next && !first);
     QTRY_COMPARE(next->attributes(), (QStringList{"F$BOX", "Q$LINE"}));
     QCOMPARE(next->colour(QStringLiteral("F$BOX")), box);
@@ -480,8 +482,7 @@ void TestLiveViews::chartKeepsItsAttributesForTheNextRun()
     abort(editor);
     editor->sessionControl()->actions().Watch1->trigger();
     stepTo(editor, 0);
-    editor->sessionControl()->actions().Chart1->trigger();
-    auto *third = editor->findChild<LiveChartWindow *>();
+    auto *third = openChart(editor);
     QVERIFY(third);
     QTRY_COMPARE(third->attributes(), QStringList{"Q$LINE"});
     abort(editor);
@@ -491,8 +492,7 @@ void TestLiveViews::chartZoomsAndMovesAlongTime()
 {
     TEditForm *editor = openAndWatch();
     stepTo(editor, 0);
-    editor->sessionControl()->actions().Chart1->trigger();
-    auto *chart = editor->findChild<LiveChartWindow *>();
+    auto *chart = openChart(editor);
     QVERIFY(chart);
     chart->addAttribute(QStringLiteral("C1"));
     QTRY_COMPARE(chart->attributes(), QStringList{"C1"});
@@ -552,8 +552,7 @@ void TestLiveViews::chartExportsItsFiles()
 {
     TEditForm *editor = openAndWatch();
     stepTo(editor, 0);
-    editor->sessionControl()->actions().Chart1->trigger();
-    auto *chart = editor->findChild<LiveChartWindow *>();
+    auto *chart = openChart(editor);
     QVERIFY(chart);
     chart->addAttribute(QStringLiteral("Q$LINE"));
     chart->addAttribute(QStringLiteral("C1"));
